@@ -1,0 +1,37 @@
+#include "app.state.h"
+
+#include <QJSEngine>
+
+AppState *AppState::create(QQmlEngine *, QJSEngine *)
+{
+    auto *state = &g();
+    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
+    return state;
+}
+
+AppState::Lifecycle AppState::fromPlatform(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive: return Lifecycle::resumed;
+    case Qt::ApplicationInactive: return Lifecycle::inactive;
+    case Qt::ApplicationHidden: return Lifecycle::hidden;
+    case Qt::ApplicationSuspended: return Lifecycle::paused;
+    }
+    return Lifecycle::resumed;
+}
+
+void AppState::updateLifecycleState(Lifecycle state)
+{
+    if (m_lifecycleState == state)
+        return;
+    m_lifecycleState = state;
+    Q_EMIT lifecycleStateChanged();
+}
+
+void AppState::setSelectedTab(int index)
+{
+    if (m_selectedTab == index)
+        return;
+    m_selectedTab = index;
+    Q_EMIT selectedTabChanged();
+}

@@ -1,0 +1,19 @@
+#include "my.app.h"
+
+#include "app.state.h"
+#include "screens/settings/theme.state.h"
+
+#include <QGuiApplication>
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent)
+    , m_initialRoute(QStringLiteral("/loginScreen"))
+    , m_isDarkMode(ThemeState::g().isDarkMode())
+{
+    // Observes the application's lifecycle for as long as it exists.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        AppState::g().updateLifecycleState(AppState::fromPlatform(state));
+    });
+}
+
+MyApp::~MyApp() = default;

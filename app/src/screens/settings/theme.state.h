@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/service.registry.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The dark-mode flag that the whole interface follows.
+class ThemeState : public QObject, public Registered<ThemeState>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
+
+public:
+    using QObject::QObject;
+    static ThemeState *create(QQmlEngine *, QJSEngine *);
+
+    bool isDarkMode() const { return m_isDarkMode; }
+    void setIsDarkMode(bool value);
+
+Q_SIGNALS:
+    void isDarkModeChanged();
+
+private:
+    bool m_isDarkMode = false;
+};

@@ -1,0 +1,24 @@
+#include "service.helper.h"
+
+#include "app.state.h"
+#include "screens/settings/theme.service.h"
+#include "screens/settings/theme.state.h"
+#include "services/socket.service.h"
+#include "services/storage.service.h"
+
+QCoro::Task<> initCoreServices()
+{
+    StorageService::box();
+    gi.registerSingleton(std::make_unique<ThemeState>());
+    ThemeService::init();
+    gi.registerSingleton(std::make_unique<AppState>());
+    co_return;
+}
+
+QCoro::Task<> initServices()
+{
+    if (gi.isRegistered<SocketService>())
+        co_return;
+    gi.registerSingleton(std::make_unique<SocketService>());
+    co_return;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "service.registry.h"
+
+// Placeholder for the live connection; being registered marks that the
+// services of a signed-in user exist.
+class SocketService : public Registered<SocketService>
+{
+};

@@ -1,0 +1,34 @@
+#include "storage.service.h"
+
+namespace {
+const QString isDarkModeKey = QStringLiteral("isDarkMode");
+}
+
+StorageService::Theme &StorageService::theme()
+{
+    static Theme instance;
+    return instance;
+}
+
+StorageContainer &StorageService::box()
+{
+    return *StorageContainer::open(QStringLiteral("default"));
+}
+
+void StorageService::Theme::init()
+{
+    m_box = StorageContainer::open(QStringLiteral("theme"));
+}
+
+std::optional<bool> StorageService::Theme::isDarkMode() const
+{
+    const QJsonValue value = m_box->read(isDarkModeKey);
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+void StorageService::Theme::isDarkModeWrite(bool value)
+{
+    m_box->write(isDarkModeKey, value);
+}

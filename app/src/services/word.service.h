@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Word helpers shared by the rearrange, speak and type modes.
+class WordService
+{
+public:
+    // The words of a text: pieces between runs of whitespace, punctuation kept.
+    static QStringList getBySpace(const QString &text);
+    // Lower case with only a-z and 0-9 left; other letters are dropped.
+    static QString normalize(const QString &word);
+};

@@ -1,0 +1,17 @@
+# kardia_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# A Qt Test executable registered with ctest. Each test gets its own data
+# folder (XDG_DATA_HOME) and runs offscreen so it never touches the user's files.
+function(kardia_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  qt_add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(data_home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.data)
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_DATA_HOME=${data_home};KARDIA_TEST_DATA_HOME=${data_home};${T_ENV}")
+endfunction()

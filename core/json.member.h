@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Members are read under their camelCase name first, then under PascalCase
+// ("itemId", then "ItemId"): the two sides write different cases.
+QJsonValue jsonMember(const QJsonObject &object, const QString &camelName);
