@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QException>
+#include <QString>
+
+// A failed statement, opening step or row look-up, carrying the error text.
+// It is thrown on the database worker and rethrown unchanged at co_await.
+class DatabaseException : public QException
+{
+public:
+    explicit DatabaseException(QString message);
+
+    QString message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+    void raise() const override { throw *this; }
+    DatabaseException *clone() const override { return new DatabaseException(*this); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A row or value set that failed the integrity check; nothing was written.
+class InvalidDataException : public DatabaseException
+{
+public:
+    using DatabaseException::DatabaseException;
+
+    void raise() const override { throw *this; }
+    InvalidDataException *clone() const override { return new InvalidDataException(*this); }
+};

@@ -1,0 +1,124 @@
+#include "practices.db.h"
+
+#include "globals/dev.global.h"
+#include "row.json.h"
+#include "row.text.h"
+#include "sql.row.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+
+using namespace Qt::StringLiterals;
+
+Practice::Practice(qint64 userId, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
+                   QString lastChange)
+    : m_userId(userId)
+    , m_itemId(itemId)
+    , m_grade(grade)
+    , m_interval(interval)
+    , m_repetition(repetition)
+    , m_ease(ease)
+    , m_lastChange(std::move(lastChange))
+{
+}
+
+QString Practice::toString() const
+{
+    return RowText(u"Practice"_s)
+        .field(u"userId"_s, m_userId)
+        .field(u"itemId"_s, m_itemId)
+        .field(u"grade"_s, m_grade)
+        .field(u"interval"_s, m_interval)
+        .field(u"repetition"_s, m_repetition)
+        .field(u"ease"_s, m_ease)
+        .field(u"lastChange"_s, m_lastChange)
+        .toString();
+}
+
+QJsonObject Practice::toJson() const
+{
+    return {{u"userId"_s, m_userId},
+            {u"itemId"_s, m_itemId},
+            {u"grade"_s, m_grade},
+            {u"interval"_s, m_interval},
+            {u"repetition"_s, m_repetition},
+            {u"ease"_s, m_ease},
+            {u"lastChange"_s, m_lastChange}};
+}
+
+size_t qHash(const Practice &practice, size_t seed)
+{
+    return qHashMulti(seed, practice.userId(), practice.itemId(), practice.grade(), practice.interval(),
+                      practice.repetition(), practice.ease(), practice.lastChange());
+}
+
+PracticesCompanion PracticesCompanion::insert(qint64 itemId, qint64 grade, QString lastChange,
+                                              std::optional<qint64> interval,
+                                              std::optional<qint64> repetition, std::optional<double> ease)
+{
+    return {itemId, grade, interval, repetition, ease, std::move(lastChange)};
+}
+
+ColumnValues PracticesCompanion::values() const
+{
+    ColumnValues values;
+    const auto add = [&values](const QString &column, const auto &value) { addIfPresent(values, column, value); };
+    add(u"item_id"_s, itemId);
+    add(u"grade"_s, grade);
+    add(u"interval"_s, interval);
+    add(u"repetition"_s, repetition);
+    add(u"ease"_s, ease);
+    add(u"last_change"_s, lastChange);
+    return values;
+}
+
+const TableInfo &Practices::info()
+{
+    static const TableInfo table{
+        u"practices"_s,
+        u"CREATE TABLE IF NOT EXISTS practices ("
+        "user_id INTEGER NOT NULL DEFAULT 0, "
+        "item_id INTEGER NOT NULL REFERENCES items (id), "
+        "grade INTEGER NOT NULL, "
+        "interval INTEGER NOT NULL DEFAULT 0, "
+        "repetition INTEGER NOT NULL DEFAULT 0, "
+        "ease REAL NOT NULL DEFAULT 2.5, "
+        "last_change TEXT NOT NULL, "
+        "PRIMARY KEY (user_id, item_id))"_s,
+        {{u"user_id"_s, u"userId"_s, false},
+         {u"item_id"_s, u"itemId"_s},
+         {u"grade"_s, u"grade"_s},
+         {u"interval"_s, u"interval"_s, false},
+         {u"repetition"_s, u"repetition"_s, false},
+         {u"ease"_s, u"ease"_s, false},
+         {u"last_change"_s, u"lastChange"_s}}};
+    return table;
+}
+
+Practice Practices::read(const SqlRow &row)
+{
+    return Practice(row.integer(u"user_id"_s), row.integer(u"item_id"_s), row.integer(u"grade"_s),
+                    row.integer(u"interval"_s), row.integer(u"repetition"_s), row.real(u"ease"_s),
+                    row.text(u"last_change"_s));
+}
+
+Practice Practices::getNew(qint64 itemId)
+{
+    return Practice(0, itemId, 0, 0, 0, 2.5, utcTimeStamp());
+}
+
+Practice Practices::fromJson(const QJsonObject &json)
+{
+    return Practice(rowjson::integer(json, u"userId"_s), rowjson::integer(json, u"itemId"_s),
+                    rowjson::integer(json, u"grade"_s), rowjson::integer(json, u"interval"_s),
+                    rowjson::integer(json, u"repetition"_s), rowjson::real(json, u"ease"_s),
+                    rowjson::text(json, u"lastChange"_s));
+}
+
+QString utcTimeStamp(std::chrono::system_clock::time_point at)
+{
+    using namespace std::chrono;
+    const qint64 micros = duration_cast<microseconds>(at.time_since_epoch()).count();
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC);
+    return devlog::timeStamp(utc, int(micros % 1000)) + u'Z';
+}
