@@ -1,0 +1,273 @@
+#include "api.server.h"
+
+#include "bible.versions.h"
+#include "body.limit.h"
+#include "http.error.h"
+#include "item.draft.h"
+#include "json.request.h"
+#include "mailer.h"
+#include "seed.loader.h"
+#include "wire.json.h"
+
+#include <QDateTime>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace {
+
+using Method = QHttpServerRequest::Method;
+using Status = QHttpServerResponder::StatusCode;
+
+// The application keeps the cookie whose name begins with "token".
+const QByteArray sessionCookieName = QByteArrayLiteral("token");
+
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+QByteArray cookieValue(const QHttpServerRequest &request, const QByteArray &name)
+{
+    for (const auto &pair : request.value(QByteArrayLiteral("cookie")).split(';')) {
+        const auto equals = pair.indexOf('=');
+        if (equals > 0 && pair.left(equals).trimmed() == name)
+            return pair.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+QHttpServerResponse text(const QString &body, Status status)
+{
+    return {QByteArrayLiteral("text/plain; charset=utf-8"), body.toUtf8(), status};
+}
+
+// A query value decoded as a form would be: clients differ in whether a
+// blank travels as "%20" or "+", and no reference holds a real "+".
+QString queryValue(const QHttpServerRequest &request, const QByteArray &name)
+{
+    for (const auto &pair : request.url().query(QUrl::FullyEncoded).toLatin1().split('&')) {
+        const auto equals = pair.indexOf('=');
+        if (equals > 0 && pair.left(equals) == name)
+            return QUrl::fromPercentEncoding(pair.mid(equals + 1).replace('+', ' '));
+    }
+    return {};
+}
+
+} // namespace
+
+ApiServer::ApiServer(const QString &databasePath, std::unique_ptr<Mailer> mailer, QObject *parent)
+    : QObject(parent),
+      m_database(databasePath),
+      m_library(m_database),
+      m_practices(m_database, m_library),
+      m_accounts(m_database),
+      m_mailer(std::move(mailer)),
+      m_signIn(m_database, m_accounts, *m_mailer, &now)
+{
+    SeedLoader::loadOnce(m_database, m_library);
+    addRoutes();
+}
+
+ApiServer::~ApiServer() = default;
+
+quint16 ApiServer::listen(const QHostAddress &address, quint16 port, const std::optional<QSslConfiguration> &tls)
+{
+    m_secure = tls.has_value();
+    std::unique_ptr<QTcpServer> listener;
+    if (tls) {
+        auto ssl = std::make_unique<BodyLimit::SslListener>();
+        ssl->setSslConfiguration(*tls);
+        listener = std::move(ssl);
+    } else {
+        listener = std::make_unique<BodyLimit::TcpListener>();
+    }
+    if (!listener->listen(address, port)) {
+        std::fprintf(stderr, "cannot listen on %s:%u: %s\n", qPrintable(address.toString()), port,
+                     qPrintable(listener->errorString()));
+        return 0;
+    }
+    const quint16 bound = listener->serverPort();
+    m_http.bind(listener.release());
+    return bound;
+}
+
+void ApiServer::addRoutes()
+{
+    m_http.route(QStringLiteral("/user/emailAuthLink"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return emailAuthLink(request); });
+    });
+    m_http.route(QStringLiteral("/user/authenticate"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return authenticate(request); });
+    });
+    m_http.route(QStringLiteral("/tag/get"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] {
+            signedInUser(request);
+            return QHttpServerResponse(WireJson::toJsonArray(m_library.tags()));
+        });
+    });
+    m_http.route(QStringLiteral("/item/getByTag/<arg>"), Method::Get, [this](qint64 tagId, const QHttpServerRequest &request) {
+        return answer(request, [&] {
+            signedInUser(request);
+            return QHttpServerResponse(WireJson::toJsonArray(m_library.itemsByTag(tagId)));
+        });
+    });
+    m_http.route(QStringLiteral("/item/Create"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return createItem(request); });
+    });
+    m_http.route(QStringLiteral("/item/Update"), Method::Put, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return updateItem(request); });
+    });
+    m_http.route(QStringLiteral("/practice/Get"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] {
+            return QHttpServerResponse(WireJson::toJsonArray(m_practices.list(signedInUser(request).id)));
+        });
+    });
+    m_http.route(QStringLiteral("/practice/Create"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return createPractice(request); });
+    });
+    m_http.route(QStringLiteral("/practice/Delete/<arg>"), Method::Delete,
+                 [this](qint64 itemId, const QHttpServerRequest &request) {
+                     return answer(request, [&] { return deletePractice(request, itemId); });
+                 });
+    m_http.route(QStringLiteral("/scripture/get"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return scripturePassage(request); });
+    });
+    m_http.route(QStringLiteral("/scripture/copyright"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return scriptureCopyright(request); });
+    });
+    m_http.afterRequest([](QHttpServerResponse &&response) {
+        // Answers are per user and change with every write: never cache them.
+        response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+        response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
+        return std::move(response);
+    });
+}
+
+QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
+{
+    try {
+        if (request.body().size() > BodyLimit::maxBodyBytes)
+            throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
+        return handler();
+    } catch (const HttpError &error) {
+        return text(error.reason(), error.status());
+    } catch (const std::exception &error) {
+        // Logged for the operator; the client learns nothing of the inside.
+        std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(QVariant::fromValue(request.method()).toString()),
+                     qPrintable(request.url().path()), error.what());
+        return text(QStringLiteral("server error"), Status::InternalServerError);
+    }
+}
+
+User ApiServer::signedInUser(const QHttpServerRequest &request) const
+{
+    const auto user = m_accounts.userForSession(cookieValue(request, sessionCookieName), now());
+    if (!user)
+        throw HttpError(Status::Unauthorized, QStringLiteral("sign in first"));
+    return *user;
+}
+
+QByteArray ApiServer::sessionCookie(const QByteArray &token) const
+{
+    const auto expires = QDateTime::currentDateTimeUtc().addSecs(AccountStore::sessionSeconds);
+    QByteArray cookie = sessionCookieName + '=' + token + "; Max-Age=" + QByteArray::number(AccountStore::sessionSeconds)
+        + "; Expires=" + QLocale::c().toString(expires, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1()
+        + "; Path=/; HttpOnly; SameSite=Lax";
+    if (m_secure)
+        cookie += "; Secure";
+    return cookie;
+}
+
+QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
+{
+    const auto body = JsonRequest::parseObject(request.body());
+    m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
+    return QHttpServerResponse(Status::Ok);
+}
+
+QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
+{
+    const auto body = JsonRequest::parseObject(request.body());
+    const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
+                                              JsonRequest::requireString(body, QStringLiteral("token")));
+    QHttpServerResponse response(WireJson::toJson(signIn.user));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn.sessionToken));
+    return response;
+}
+
+QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
+    Transaction transaction(m_database);
+    const auto created = m_library.create(draft, user.id);
+    // The application lists what it creates without a separate request.
+    m_practices.add(user.id, created.item.id);
+    transaction.commit();
+    return QHttpServerResponse(WireJson::toJson(created));
+}
+
+QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
+    if (!draft.id)
+        throw HttpError::badRequest(QStringLiteral("missing member \"id\""));
+    Transaction transaction(m_database);
+    const auto creator = m_library.creatorOf(*draft.id);
+    if (!creator)
+        throw HttpError::notFound(QStringLiteral("no item %1").arg(*draft.id));
+    if (*creator != user.id)
+        throw HttpError(Status::Forbidden, QStringLiteral("only the item's creator may change it"));
+    const auto updated = m_library.update(draft, user.id);
+    transaction.commit();
+    return QHttpServerResponse(WireJson::toJson(updated));
+}
+
+QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const qint64 itemId = JsonRequest::toInteger(JsonRequest::parseValue(request.body()), QStringLiteral("the body"));
+    Transaction transaction(m_database);
+    if (!m_library.creatorOf(itemId))
+        throw HttpError::notFound(QStringLiteral("no item %1").arg(itemId));
+    m_practices.add(user.id, itemId);
+    transaction.commit();
+    return QHttpServerResponse(Status::Ok);
+}
+
+QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request, qint64 itemId)
+{
+    const auto user = signedInUser(request);
+    m_practices.remove(user.id, itemId);
+    return QHttpServerResponse(Status::Ok);
+}
+
+QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &request)
+{
+    signedInUser(request);
+    const auto passage = m_scripture.passage(queryValue(request, QByteArrayLiteral("version")),
+                                             queryValue(request, QByteArrayLiteral("reference")));
+    if (!passage)
+        throw HttpError::notFound(QStringLiteral("no such passage in that version"));
+    return QHttpServerResponse(QJsonObject{
+        {QStringLiteral("reference"), passage->reference},
+        {QStringLiteral("version"), passage->version},
+        {QStringLiteral("title"), passage->title},
+        {QStringLiteral("verseNumbers"), QJsonArray::fromStringList(passage->verseNumbers)},
+        {QStringLiteral("verses"), QJsonArray::fromStringList(passage->verses)},
+    });
+}
+
+QHttpServerResponse ApiServer::scriptureCopyright(const QHttpServerRequest &request)
+{
+    signedInUser(request);
+    const auto version = BibleVersion::find(queryValue(request, QByteArrayLiteral("version")));
+    if (!version)
+        throw HttpError::notFound(QStringLiteral("unknown version"));
+    return text(version->notice, Status::Ok);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "account.store.h"
+#include "database.h"
+#include "library.store.h"
+#include "practice.store.h"
+#include "scripture.library.h"
+#include "signin.service.h"
+
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Mailer;
+
+// The eleven endpoints of the application's contract on one QHttpServer.
+// Every handler runs to completion on this object's thread: QHttpServer 6.4
+// keeps a bare socket pointer for deferred answers, which a client that
+// hangs up early would leave dangling, and running in turn also means no
+// two requests ever see each other's half-done writes.
+class ApiServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    ApiServer(const QString &databasePath, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
+    ~ApiServer() override;
+
+    // With tls, cookies are marked Secure. Returns the port, 0 on failure.
+    quint16 listen(const QHostAddress &address, quint16 port, const std::optional<QSslConfiguration> &tls);
+
+    ScriptureLibrary &scripture() { return m_scripture; }
+
+private:
+    using Handler = std::function<QHttpServerResponse()>;
+
+    void addRoutes();
+    QHttpServerResponse answer(const QHttpServerRequest &request, const Handler &handler);
+    User signedInUser(const QHttpServerRequest &request) const;
+
+    QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
+    QHttpServerResponse authenticate(const QHttpServerRequest &request);
+    QHttpServerResponse createItem(const QHttpServerRequest &request);
+    QHttpServerResponse updateItem(const QHttpServerRequest &request);
+    QHttpServerResponse createPractice(const QHttpServerRequest &request);
+    QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
+    QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
+    QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
+
+    QByteArray sessionCookie(const QByteArray &token) const;
+
+    Database m_database;
+    LibraryStore m_library;
+    PracticeStore m_practices;
+    AccountStore m_accounts;
+    std::unique_ptr<Mailer> m_mailer;
+    SignInService m_signIn;
+    ScriptureLibrary m_scripture;
+    QHttpServer m_http;
+    bool m_secure = false;
+};

@@ -1,0 +1,54 @@
+#include "body.limit.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace BodyLimit {
+namespace {
+
+// Room for the request line and headers on top of the body.
+constexpr qint64 headRoomBytes = 64 * 1024;
+
+// How long a refused client may go on sending before we hang up on it.
+constexpr int drainMilliseconds = 5000;
+
+QByteArray tooLargeAnswer()
+{
+    const QByteArray reason = QByteArrayLiteral("the body is larger than 1 MiB");
+    return "HTTP/1.1 413 Payload Too Large\r\n"
+           "Content-Type: text/plain; charset=utf-8\r\n"
+           "Content-Length: " + QByteArray::number(reason.size()) + "\r\n"
+           "Connection: close\r\n"
+           "\r\n" + reason;
+}
+
+void refuse(QTcpSocket *socket)
+{
+    // Take the connection away from the HTTP server, answer, then keep
+    // reading and dropping what still comes: closing with unread data
+    // would reset the connection and the client might lose the answer.
+    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    socket->readAll();
+    socket->write(tooLargeAnswer());
+    QTimer::singleShot(drainMilliseconds, socket, [socket] { socket->disconnectFromHost(); });
+}
+
+} // namespace
+
+void watch(QTcpSocket *socket)
+{
+    // Bytes received since the last answer went out. The HTTP server reads
+    // everything on each readyRead, so bytesAvailable() here is what is new.
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {
+        *received += socket->bytesAvailable();
+        if (*received > maxBodyBytes + headRoomBytes)
+            refuse(socket);
+    });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [received] { *received = 0; });
+}
+
+} // namespace BodyLimit

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHttpServerResponder>
+#include <QString>
+
+#include <stdexcept>
+
+// A request that cannot be served: the status and a short reason for the
+// client. Thrown anywhere below a route handler and answered in one place.
+class HttpError : public std::runtime_error
+{
+public:
+    using Status = QHttpServerResponder::StatusCode;
+
+    HttpError(Status status, const QString &reason)
+        : std::runtime_error(reason.toStdString()), m_status(status), m_reason(reason)
+    {
+    }
+
+    Status status() const { return m_status; }
+    const QString &reason() const { return m_reason; }
+
+    static HttpError badRequest(const QString &reason) { return {Status::BadRequest, reason}; }
+    static HttpError notFound(const QString &reason) { return {Status::NotFound, reason}; }
+
+private:
+    Status m_status;
+    QString m_reason;
+};

@@ -1,0 +1,51 @@
+#include "item.draft.h"
+
+#include "http.error.h"
+#include "json.request.h"
+
+namespace {
+
+void checkTitle(const QString &title, const QString &what)
+{
+    if (title.isEmpty() || title.size() > ItemDraft::maxTitleLength)
+        throw HttpError::badRequest(QStringLiteral("%1 must be 1 to %2 characters long")
+                                        .arg(what)
+                                        .arg(ItemDraft::maxTitleLength));
+}
+
+ItemDraft::TagRef tagRefFromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw HttpError::badRequest(QStringLiteral("each tag must be an object"));
+    const auto object = value.toObject();
+    ItemDraft::TagRef ref;
+    const auto id = JsonRequest::member(object, QStringLiteral("id"));
+    if (!id.isUndefined())
+        ref.id = JsonRequest::toInteger(id, QStringLiteral("tag id"));
+    const auto title = JsonRequest::member(object, QStringLiteral("title"));
+    if (!title.isUndefined() && !title.isString())
+        throw HttpError::badRequest(QStringLiteral("\"title\" of a tag must be a string"));
+    ref.title = title.toString();
+    if (ref.id <= 0)
+        checkTitle(ref.title, QStringLiteral("a new tag's title"));
+    return ref;
+}
+
+} // namespace
+
+ItemDraft ItemDraft::fromJson(const QJsonObject &body)
+{
+    const auto item = JsonRequest::requireObject(body, QStringLiteral("item"));
+    ItemDraft draft;
+    const auto id = JsonRequest::member(item, QStringLiteral("id"));
+    if (!id.isUndefined())
+        draft.id = JsonRequest::toInteger(id, QStringLiteral("id"));
+    draft.title = JsonRequest::requireString(item, QStringLiteral("title"));
+    checkTitle(draft.title, QStringLiteral("the title"));
+    draft.content = JsonRequest::requireString(item, QStringLiteral("content"));
+    if (draft.content.isEmpty())
+        throw HttpError::badRequest(QStringLiteral("the content must not be empty"));
+    for (const auto &tag : JsonRequest::requireArray(body, QStringLiteral("tags")))
+        draft.tags.append(tagRefFromJson(tag));
+    return draft;
+}

@@ -1,0 +1,30 @@
+#include "outbox.mailer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <stdexcept>
+
+OutboxMailer::OutboxMailer(const QString &folder)
+    : m_folder(folder)
+{
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot create the outbox " + folder.toStdString());
+}
+
+void OutboxMailer::send(const MailMessage &message)
+{
+    const QString name = QStringLiteral("%1-%2.eml")
+                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz")))
+                             .arg(++m_sequence);
+    QSaveFile file(QDir(m_folder).filePath(name));
+    const QString content = QStringLiteral("To: %1\nSubject: %2\nX-Kardia-Code: %3\n\n%4")
+                                .arg(message.to, message.subject, message.code, message.text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+        throw std::runtime_error("cannot write to the outbox: " + file.errorString().toStdString());
+
+    std::printf("sign-in code for %s: %s\n", qPrintable(message.to), qPrintable(message.code));
+    std::fflush(stdout);
+}

@@ -1,0 +1,47 @@
+#include "practice.store.h"
+
+#include "database.h"
+#include "library.store.h"
+#include "timestamp.h"
+
+#include <QSqlQuery>
+
+PracticeStore::PracticeStore(const Database &database, const LibraryStore &library)
+    : m_database(database), m_library(library)
+{
+}
+
+QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
+{
+    auto query = m_database.run(
+        QStringLiteral("SELECT p.user_id, p.item_id, p.grade, p.interval, p.repetition, p.ease, p.last_change,"
+                       " i.id, i.title, i.content, i.last_change, i.changed_by, i.created_by"
+                       " FROM practices p JOIN items i ON i.id = p.item_id"
+                       " WHERE p.user_id = ? ORDER BY p.id"),
+        {userId});
+    QList<PracticeWithItem> entries;
+    while (query.next()) {
+        Practice practice{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                          query.value(3).toLongLong(), query.value(4).toLongLong(), query.value(5).toDouble(),
+                          query.value(6).toString()};
+        entries.append({std::move(practice), {LibraryStore::itemFromQuery(query, 7), {}}});
+    }
+    const auto tags = m_library.tagsOfItems(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
+    for (auto &entry : entries)
+        entry.itemWithTags.tags = tags.value(entry.practice.itemId);
+    return entries;
+}
+
+bool PracticeStore::add(qint64 userId, qint64 itemId)
+{
+    const auto query = m_database.run(
+        QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
+                       " ON CONFLICT (user_id, item_id) DO NOTHING"),
+        {userId, itemId, currentTimestamp()});
+    return query.numRowsAffected() > 0;
+}
+
+void PracticeStore::remove(qint64 userId, qint64 itemId)
+{
+    m_database.run(QStringLiteral("DELETE FROM practices WHERE user_id = ? AND item_id = ?"), {userId, itemId});
+}

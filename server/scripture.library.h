@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace sword {
+class SWMgr;
+}
+
+struct Passage
+{
+    QString reference;
+    QString version;
+    QString title;
+    QStringList verseNumbers;
+    QStringList verses; // plain text, markup stripped
+};
+
+// Bible text from the installed SWORD modules. The module manager is slow
+// to build and not thread-safe, so there is one, behind a mutex.
+class ScriptureLibrary
+{
+public:
+    ScriptureLibrary();
+    ~ScriptureLibrary();
+
+    // The verses of reference in version, echoing both as asked; none for
+    // an unknown version, a malformed reference or verses the version lacks.
+    std::optional<Passage> passage(const QString &version, const QString &reference);
+
+    // The modules of known versions that are not installed.
+    QStringList missingModules() const;
+
+private:
+    std::unique_ptr<sword::SWMgr> m_manager;
+    mutable QMutex m_mutex;
+};

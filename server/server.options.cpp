@@ -1,0 +1,80 @@
+#include "server.options.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+void parseListen(const QString &text, ServerOptions &options)
+{
+    // HOST:PORT, with an IPv6 host in brackets: [::1]:8080.
+    const auto colon = text.lastIndexOf(QLatin1Char(':'));
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool portOk = false;
+    const uint port = text.mid(colon + 1).toUInt(&portOk);
+    if (colon <= 0 || !portOk || port > 65535 || !options.address.setAddress(host))
+        throw std::invalid_argument("--listen wants HOST:PORT with a numeric address, got " + text.toStdString());
+    options.port = quint16(port);
+}
+
+} // namespace
+
+QString ServerOptions::databasePath() const
+{
+    return QDir(dataDir).filePath(QStringLiteral("server.sqlite"));
+}
+
+QString ServerOptions::outboxPath() const
+{
+    return QDir(dataDir).filePath(QStringLiteral("outbox"));
+}
+
+ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The Kardia reference server: sign-in by e-mail code, the shared library, practice lists and Bible text.\n"
+        "SMTP credentials, when the mail server needs them, are read from KARDIA_SMTP_USER and KARDIA_SMTP_PASSWORD."));
+    parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address and port to listen on (default 127.0.0.1:8080; port 0 picks a free one)."),
+                                    QStringLiteral("HOST:PORT"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Data folder: server.sqlite and the development outbox/ (default ~/.local/share/kardia-server)."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption smtpUrl(QStringLiteral("smtp-url"),
+                                     QStringLiteral("Send sign-in mail through this SMTP server, e.g. smtp://mail.example.org:587. "
+                                                    "Without it, codes go to the console and the outbox."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption mailFrom(QStringLiteral("mail-from"), QStringLiteral("Sender address of sign-in mail."),
+                                      QStringLiteral("ADDRESS"));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of the certificate."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({listen, data, smtpUrl, mailFrom, tlsCert, tlsKey});
+    parser.process(arguments);
+    if (!parser.positionalArguments().isEmpty())
+        throw std::invalid_argument("unexpected argument " + parser.positionalArguments().first().toStdString());
+
+    ServerOptions options;
+    if (parser.isSet(listen))
+        parseListen(parser.value(listen), options);
+    options.dataDir = parser.isSet(data)
+        ? parser.value(data)
+        : QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("kardia-server"));
+    options.smtpUrl = parser.value(smtpUrl);
+    options.mailFrom = parser.value(mailFrom);
+    if (!options.smtpUrl.isEmpty() && options.mailFrom.isEmpty())
+        throw std::invalid_argument("--smtp-url needs --mail-from");
+    options.tlsCert = parser.value(tlsCert);
+    options.tlsKey = parser.value(tlsKey);
+    if (options.tlsCert.isEmpty() != options.tlsKey.isEmpty())
+        throw std::invalid_argument("--tls-cert and --tls-key go together");
+    return options;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mailer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThreadPool>
+
+// Sends through an SMTP server with libcurl on a worker thread of its own,
+// so a slow mail server never holds up requests. The account comes from the
+// environment (KARDIA_SMTP_USER, KARDIA_SMTP_PASSWORD) and is never logged.
+class SmtpMailer : public Mailer
+{
+public:
+    SmtpMailer(const QString &url, const QString &from);
+    ~SmtpMailer() override;
+
+    void send(const MailMessage &message) override;
+
+private:
+    void deliver(const MailMessage &message) const;
+
+    QByteArray m_url;
+    QByteArray m_from;
+    QByteArray m_user;
+    QByteArray m_password;
+    QThreadPool m_worker;
+};
