@@ -1,0 +1,98 @@
+#include "nav.service.h"
+
+#include "globals/dev.global.h"
+#include "screens/screens.h"
+
+#include <QJSEngine>
+
+namespace {
+const QString rootRoute = QStringLiteral("/rootScreen");
+}
+
+NavService::NavService(QObject *parent)
+    : QObject(parent)
+{
+}
+
+NavService *NavService::create(QQmlEngine *, QJSEngine *)
+{
+    auto *service = &g();
+    QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
+    return service;
+}
+
+void NavService::rememberPrevious()
+{
+    m_previousRoute = m_history.isEmpty() ? std::nullopt : std::optional(m_history.last());
+}
+
+void NavService::_debug(const std::optional<QString> &target)
+{
+    if (target)
+        d(QStringLiteral("going to: ") + *target, DebugName::nav);
+    d(QStringLiteral("history: [") + m_history.join(QStringLiteral(", ")) + QLatin1Char(']'), DebugName::nav);
+    d(QStringLiteral("previousRoute: ") + m_previousRoute.value_or(QStringLiteral("null")), DebugName::nav);
+}
+
+QCoro::Task<QVariant> NavService::to(QString route, QVariant arguments)
+{
+    if (!isMounted())
+        co_return QVariant();
+    auto screen = Screens::build(route, arguments);
+    if (!screen) {
+        d(QStringLiteral("no screen for route ") + route, DebugName::nav);
+        co_return QVariant();
+    }
+    rememberPrevious();
+    m_history.append(route);
+    _debug(route);
+    co_return co_await m_navigator.push(route, std::move(screen));
+}
+
+QCoro::Task<QVariant> NavService::toScreen(std::unique_ptr<Screen> screen)
+{
+    if (!isMounted())
+        co_return QVariant();
+    const QString name = QString::fromUtf8(screen->metaObject()->className());
+    rememberPrevious();
+    m_history.append(name);
+    _debug(name);
+    co_return co_await m_navigator.push(name, std::move(screen));
+}
+
+QCoro::Task<> NavService::toAndRemoveAll()
+{
+    if (!isMounted())
+        co_return;
+    rememberPrevious();
+    m_history = QStringList{rootRoute};
+    _debug(rootRoute);
+    co_await m_navigator.pushAndRemoveAll(rootRoute, Screens::build(rootRoute, {}));
+}
+
+void NavService::back()
+{
+    if (!isMounted() || !m_navigator.canPop())
+        return;
+    rememberPrevious();
+    if (!m_history.isEmpty())
+        m_history.removeLast();
+    _debug(std::nullopt);
+    m_navigator.pop();
+}
+
+void NavService::backUntil()
+{
+    if (!isMounted())
+        return;
+    rememberPrevious();
+    while (!m_history.isEmpty() && m_history.last() != rootRoute)
+        m_history.removeLast();
+    _debug(rootRoute);
+    m_navigator.popUntil(rootRoute);
+}
+
+void NavService::open(const QString &route, const QVariant &arguments)
+{
+    to(route, arguments);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "navigator.h"
+#include "service.registry.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Every screen change of the app goes through here; `history` is a log of
+// the routes asked for, not a mirror of the stack.
+class NavService : public QObject, public Registered<NavService>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
+
+public:
+    explicit NavService(QObject *parent = nullptr);
+    static NavService *create(QQmlEngine *, QJSEngine *);
+
+    // The app navigator (the navigator key handed to the root app object).
+    Navigator *navigator() { return &m_navigator; }
+    const QStringList &history() const { return m_history; }
+    std::optional<QString> previousRoute() const { return m_previousRoute; }
+
+    QCoro::Task<QVariant> to(QString route, QVariant arguments = {});
+    QCoro::Task<QVariant> toScreen(std::unique_ptr<Screen> screen);
+    QCoro::Task<> toAndRemoveAll();
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void backUntil();
+    // For views: opens a route without waiting for it to close.
+    Q_INVOKABLE void open(const QString &route, const QVariant &arguments = {});
+
+private:
+    bool isMounted() const { return m_navigator.mounted(); }
+    void rememberPrevious();
+    void _debug(const std::optional<QString> &target);
+
+    Navigator m_navigator;
+    QStringList m_history{QStringLiteral("/practiceScreen")};
+    std::optional<QString> m_previousRoute;
+};

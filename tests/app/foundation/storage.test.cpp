@@ -1,0 +1,153 @@
+#include "globals/dev.global.h"
+#include "services/storage.container.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Runs in a child process: writes key=value into a container and exits.
+int writeAsChild(const QString &container, const QString &key, const QString &value)
+{
+    StorageContainer::open(container)->write(key, value);
+    StorageContainer::flush();
+    return 0;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class StorageTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QStringList m_log;
+
+    QString dir() const { return m_home.path() + QStringLiteral("/kardia"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        StorageContainer::closeAll();
+        QDir(dir()).removeRecursively();
+        m_log.clear();
+        devlog::setSink([this](const QString &line) { m_log << line; });
+    }
+
+    void cleanup() { devlog::setSink({}); }
+
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+
+    void writtenByOneProcessReadByTheNext()
+    {
+        QProcess child;
+        child.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--write"), QStringLiteral("theme"), QStringLiteral("colour"),
+                     QStringLiteral("blue")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitCode(), 0);
+
+        QCOMPARE(StorageContainer::open(QStringLiteral("theme"))->read(QStringLiteral("colour")).toString(),
+                 QStringLiteral("blue"));
+    }
+
+    void filesAreOwnerOnly()
+    {
+        StorageContainer::open(QStringLiteral("user"))->write(QStringLiteral("cookie"), QStringLiteral("secret"));
+        StorageContainer::flush();
+        QCOMPARE(QFile::permissions(dir() + QStringLiteral("/user.json")) & 0x0077, QFileDevice::Permissions());
+        const auto folder = QFile::permissions(dir());
+        QVERIFY(!(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
+    }
+
+    void rapidWritesEndWithTheLast()
+    {
+        auto box = StorageContainer::open(QStringLiteral("default"));
+        for (int i = 0; i < 500; ++i)
+            box->write(QStringLiteral("n"), i);
+        box->remove(QStringLiteral("gone"));
+        box->write(QStringLiteral("last"), true);
+        StorageContainer::closeAll();
+
+        const auto reread = StorageContainer::open(QStringLiteral("default"));
+        QCOMPARE(reread->read(QStringLiteral("n")).toInt(), 499);
+        QCOMPARE(reread->read(QStringLiteral("last")).toBool(), true);
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList{QStringLiteral("default.json")});
+    }
+
+    void unreadableFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("truncated") << QByteArray("{\"isDarkMode\": tr");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\x10", 3);
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QDir().mkpath(dir());
+        const QString path = dir() + QStringLiteral("/theme.json");
+        writeFile(path, content);
+
+        auto box = StorageContainer::open(QStringLiteral("theme"));
+        QVERIFY(!box->hasData(QStringLiteral("isDarkMode")));
+        box->write(QStringLiteral("isDarkMode"), true);
+        StorageContainer::flush();
+
+        const QStringList aside = QDir(dir()).entryList({QStringLiteral("theme.json.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(dir() + QLatin1Char('/') + aside.first()), content);
+        QCOMPARE(m_log.size(), 1);
+        QVERIFY(m_log.first().contains(QStringLiteral("could not be read")));
+        QVERIFY(readFile(path).contains("\"isDarkMode\":true"));
+    }
+
+    // The data folder's place is taken by a file, so nothing can be written.
+    void unwritableFolderKeepsValuesInMemory()
+    {
+        writeFile(dir(), "not a folder");
+        auto box = StorageContainer::open(QStringLiteral("theme"));
+        box->write(QStringLiteral("isDarkMode"), true);
+        StorageContainer::flush();
+
+        QCOMPARE(box->read(QStringLiteral("isDarkMode")).toBool(), true);
+        QVERIFY(m_log.filter(QStringLiteral("cannot write")).size() == 1);
+        QCOMPARE(readFile(dir()), QByteArray("not a folder"));
+        QFile::remove(dir());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+    if (argc == 5 && qstrcmp(argv[1], "--write") == 0)
+        return writeAsChild(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    StorageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "storage.test.moc"
