@@ -3,6 +3,7 @@
 #include "app.state.h"
 #include "screens/settings/theme.service.h"
 #include "screens/settings/theme.state.h"
+#include "services/nav.service.h"
 #include "services/socket.service.h"
 #include "services/storage.service.h"
 
@@ -12,6 +13,7 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<ThemeState>());
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>());
+    gi.registerSingleton(std::make_unique<NavService>());
     co_return;
 }
 
