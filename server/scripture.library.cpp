@@ -18,7 +18,7 @@ QString plainVerse(const char *rendered)
 {
     // What the plain filter lets through in these modules: tags such as the
     // RV 1909's "<H2416>" Strong's numbers and USFM markers such as the
-    // KJV's "\\nd". Paragraph marks are layout; poetry's line breaks become spaces.
+    // KJV's "\nd". Paragraph marks are layout; poetry's line breaks become spaces.
     static const QRegularExpression leftovers(QStringLiteral("\\s*<[^>]*>|\\\\\\+?[a-z]+\\d*\\*?"));
     return QString::fromUtf8(rendered).remove(QChar(0x00B6)).remove(leftovers).simplified();
 }

@@ -1,0 +1,201 @@
+#include "json_helpers.h"
+#include "test_server.h"
+
+#include <QtTest>
+
+// Sign-in by mailed code and the session cookie, through the real server.
+class ServerSignInTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    QNetworkCookie m_session; // a valid session of another account
+
+    TestServer::Reply askCode(const QString &email)
+    {
+        return m_server.request("POST", "user/emailAuthLink", toJson({{"email", email}}));
+    }
+
+    TestServer::Reply authenticate(const QString &email, const QString &code)
+    {
+        return m_server.request("POST", "user/authenticate", toJson({{"email", email}, {"token", code}}));
+    }
+
+    static QString otherCode(const QString &code)
+    {
+        return QStringLiteral("%1").arg((code.toInt() + 1) % 10000, 4, 10, QLatin1Char('0'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_session = m_server.signIn("named@example.org");
+        QVERIFY(m_session.name().startsWith("token"));
+    }
+
+    void codeFromOutboxSignsInAndCreatesAccount()
+    {
+        QCOMPARE(askCode("Ann@Example.org").status, 200);
+        const QString code = m_server.latestCode("ann@example.org");
+        QVERIFY(QRegularExpression("^\\d{4}$").match(code).hasMatch());
+        QVERIFY2(m_server.output().contains(code.toLatin1()), "the code is printed on the console");
+
+        const auto reply = authenticate("ann@example.org", code);
+        QCOMPARE(reply.status, 200);
+        const auto user = jsonObject(reply.body);
+        QVERIFY(user.value("id").toInteger() > 0);
+        QCOMPARE(user.value("email").toString(), QString("ann@example.org"));
+        QCOMPARE(user.value("name").toString(), QString());
+
+        const auto cookies = reply.headerValues("Set-Cookie");
+        QCOMPARE(cookies.size(), 1);
+        const QByteArray cookie = cookies.first();
+        QVERIFY(cookie.startsWith("token="));
+        for (const char *attribute : {"; HttpOnly", "; SameSite=Lax", "; Path=/", "; Max-Age=2592000"})
+            QVERIFY2(cookie.contains(attribute), attribute);
+        QVERIFY2(!cookie.contains("Secure"), "no Secure flag without TLS");
+        // 256 random bits, base64url without padding.
+        QCOMPARE(QNetworkCookie::parseCookies(cookie).first().value().size(), 43);
+
+        // The session opens the other endpoints; the same address signs in to the same account.
+        const auto session = QNetworkCookie::parseCookies(cookie).first();
+        QCOMPARE(m_server.request("GET", "practice/Get", {}, session).status, 200);
+        const auto again = m_server.signIn("ANN@example.org ");
+        QVERIFY(again.name().startsWith("token"));
+        QVERIFY(again.value() != session.value());
+    }
+
+    void codeWorksOnce()
+    {
+        QCOMPARE(askCode("once@example.org").status, 200);
+        const QString code = m_server.latestCode("once@example.org");
+        QCOMPARE(authenticate("once@example.org", code).status, 200);
+        QCOMPARE(authenticate("once@example.org", code).status, 400);
+    }
+
+    void newCodeReplacesEarlierOne()
+    {
+        QCOMPARE(askCode("twice@example.org").status, 200);
+        const QString first = m_server.latestCode("twice@example.org");
+        QTest::qWait(5); // outbox names carry milliseconds
+        QCOMPARE(askCode("twice@example.org").status, 200);
+        const QString second = m_server.latestCode("twice@example.org");
+        if (first != second)
+            QCOMPARE(authenticate("twice@example.org", first).status, 400);
+        QCOMPARE(authenticate("twice@example.org", second).status, 200);
+    }
+
+    void wrongCodeIs400AndFiveWrongTriesLockTheCode()
+    {
+        QCOMPARE(askCode("locked@example.org").status, 200);
+        const QString code = m_server.latestCode("locked@example.org");
+        for (int attempt = 1; attempt <= 5; ++attempt)
+            QCOMPARE(authenticate("locked@example.org", otherCode(code)).status, 400);
+        // Now even the right code is refused until a new one is asked for.
+        QCOMPARE(authenticate("locked@example.org", code).status, 429);
+
+        QTest::qWait(5);
+        QCOMPARE(askCode("locked@example.org").status, 200);
+        QCOMPARE(authenticate("locked@example.org", m_server.latestCode("locked@example.org")).status, 200);
+    }
+
+    void sixthCodeWithinAnHourIs429()
+    {
+        for (int request = 1; request <= 5; ++request)
+            QCOMPARE(askCode("busy@example.org").status, 200);
+        const auto refused = askCode("busy@example.org");
+        QCOMPARE(refused.status, 429);
+        QVERIFY(!refused.body.isEmpty());
+        // Other addresses are not held up.
+        QCOMPARE(askCode("calm@example.org").status, 200);
+    }
+
+    void codeWithoutRequestIs400()
+    {
+        QCOMPARE(authenticate("nobody@example.org", "1234").status, 400);
+    }
+
+    void badSignInBodiesAre400_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not json") << "user/emailAuthLink" << QByteArray("{\"email\": ");
+        QTest::newRow("array") << "user/emailAuthLink" << QByteArray("[\"a@example.org\"]");
+        QTest::newRow("no email") << "user/emailAuthLink" << QByteArray("{}");
+        QTest::newRow("email a number") << "user/emailAuthLink" << QByteArray("{\"email\": 7}");
+        QTest::newRow("no at sign") << "user/emailAuthLink" << QByteArray("{\"email\": \"example.org\"}");
+        QTest::newRow("no domain dot") << "user/emailAuthLink" << QByteArray("{\"email\": \"a@localhost\"}");
+        QTest::newRow("header injection") << "user/emailAuthLink"
+                                          << QByteArray("{\"email\": \"a@example.org\\r\\nBcc: b@example.org\"}");
+        QTest::newRow("no token") << "user/authenticate" << QByteArray("{\"email\": \"a@example.org\"}");
+        QTest::newRow("token a number") << "user/authenticate" << QByteArray("{\"email\": \"a@example.org\", \"token\": 1234}");
+    }
+
+    void badSignInBodiesAre400()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        const auto reply = m_server.request("POST", path, body);
+        QCOMPARE(reply.status, 400);
+        QVERIFY2(!reply.body.isEmpty(), "a short reason");
+    }
+
+    void pascalCaseMembersAreRead()
+    {
+        QCOMPARE(m_server.request("POST", "user/emailAuthLink", toJson({{"Email", "pascal@example.org"}})).status, 200);
+        const auto reply = m_server.request("POST", "user/authenticate",
+                                            toJson({{"Email", "pascal@example.org"},
+                                                    {"Token", m_server.latestCode("pascal@example.org")}}));
+        QCOMPARE(reply.status, 200);
+    }
+
+    void everyOtherEndpointNeedsASession_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("tag/get") << QByteArray("GET") << "tag/get" << QByteArray();
+        QTest::newRow("item/getByTag") << QByteArray("GET") << "item/getByTag/1" << QByteArray();
+        QTest::newRow("item/Create") << QByteArray("POST") << "item/Create" << itemBody(0, "T", "C", {});
+        QTest::newRow("item/Update") << QByteArray("PUT") << "item/Update" << itemBody(1, "T", "C", {});
+        QTest::newRow("practice/Get") << QByteArray("GET") << "practice/Get" << QByteArray();
+        QTest::newRow("practice/Create") << QByteArray("POST") << "practice/Create" << QByteArray("1");
+        QTest::newRow("practice/Delete") << QByteArray("DELETE") << "practice/Delete/1" << QByteArray();
+        QTest::newRow("scripture/get") << QByteArray("GET") << "scripture/get?version=KJV&reference=John%203:16" << QByteArray();
+        QTest::newRow("scripture/copyright") << QByteArray("GET") << "scripture/copyright?version=KJV" << QByteArray();
+    }
+
+    void everyOtherEndpointNeedsASession()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QCOMPARE(m_server.request(method, path, body).status, 401);
+        QNetworkCookie forged("token", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+        QCOMPARE(m_server.request(method, path, body, forged).status, 401);
+        QNetworkCookie wrongName("session", m_session.value());
+        QCOMPARE(m_server.request(method, path, body, wrongName).status, 401);
+    }
+
+    void sessionSurvivesRestartAndIsStoredHashed()
+    {
+        const auto session = m_server.signIn("restart@example.org");
+        QVERIFY(m_server.restart());
+        QCOMPARE(m_server.request("GET", "tag/get", {}, session).status, 200);
+
+        // Session tokens are kept only as hashes, in the database and its log.
+        const QDir data(m_server.dataDir());
+        const auto files = data.entryList({"server.sqlite*"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const auto &name : files) {
+            QFile file(data.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(session.value()), qPrintable(name));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerSignInTest)
+#include "tst_server_signin.moc"
