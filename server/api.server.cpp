@@ -1,7 +1,7 @@
 #include "api.server.h"
 
 #include "bible.versions.h"
-#include "body.limit.h"
+#include "listener.h"
 #include "http.error.h"
 #include "item.draft.h"
 #include "json.request.h"
@@ -13,6 +13,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 
 #include <cstdio>
@@ -79,11 +80,11 @@ quint16 ApiServer::listen(const QHostAddress &address, quint16 port, const std::
     m_secure = tls.has_value();
     std::unique_ptr<QTcpServer> listener;
     if (tls) {
-        auto ssl = std::make_unique<BodyLimit::SslListener>();
+        auto ssl = std::make_unique<Listener::Ssl>();
         ssl->setSslConfiguration(*tls);
         listener = std::move(ssl);
     } else {
-        listener = std::make_unique<BodyLimit::TcpListener>();
+        listener = std::make_unique<Listener::Tcp>();
     }
     if (!listener->listen(address, port)) {
         std::fprintf(stderr, "cannot listen on %s:%u: %s\n", qPrintable(address.toString()), port,
@@ -106,13 +107,14 @@ void ApiServer::addRoutes()
     m_http.route(QStringLiteral("/tag/get"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] {
             signedInUser(request);
-            return QHttpServerResponse(WireJson::toJsonArray(m_library.tags()));
+            return libraryAnswer(QStringLiteral("tags"), [this] { return WireJson::toJsonArray(m_library.tags()); });
         });
     });
     m_http.route(QStringLiteral("/item/getByTag/<arg>"), Method::Get, [this](qint64 tagId, const QHttpServerRequest &request) {
         return answer(request, [&] {
             signedInUser(request);
-            return QHttpServerResponse(WireJson::toJsonArray(m_library.itemsByTag(tagId)));
+            return libraryAnswer(QStringLiteral("items of %1").arg(tagId),
+                                 [&] { return WireJson::toJsonArray(m_library.itemsByTag(tagId)); });
         });
     });
     m_http.route(QStringLiteral("/item/Create"), Method::Post, [this](const QHttpServerRequest &request) {
@@ -150,7 +152,7 @@ void ApiServer::addRoutes()
 QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
 {
     try {
-        if (request.body().size() > BodyLimit::maxBodyBytes)
+        if (request.body().size() > Listener::maxBodyBytes)
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
@@ -182,6 +184,19 @@ QByteArray ApiServer::sessionCookie(const QByteArray &token) const
     return cookie;
 }
 
+QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QJsonArray()> &read)
+{
+    auto kept = m_libraryAnswers.constFind(key);
+    if (kept == m_libraryAnswers.cend()) {
+        const QJsonArray answer = read();
+        const QByteArray json = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        if (answer.isEmpty())
+            return QHttpServerResponse(QByteArrayLiteral("application/json"), json);
+        kept = m_libraryAnswers.insert(key, json);
+    }
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), *kept);
+}
+
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
@@ -208,6 +223,7 @@ QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
     // The application lists what it creates without a separate request.
     m_practices.add(user.id, created.item.id);
     transaction.commit();
+    m_libraryAnswers.clear();
     return QHttpServerResponse(WireJson::toJson(created));
 }
 
@@ -225,6 +241,7 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
         throw HttpError(Status::Forbidden, QStringLiteral("only the item's creator may change it"));
     const auto updated = m_library.update(draft, user.id);
     transaction.commit();
+    m_libraryAnswers.clear();
     return QHttpServerResponse(WireJson::toJson(updated));
 }
 

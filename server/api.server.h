@@ -7,8 +7,10 @@
 #include "scripture.library.h"
 #include "signin.service.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QJsonArray>
 #include <QObject>
 #include <QSslConfiguration>
 
@@ -54,6 +56,11 @@ private:
 
     QByteArray sessionCookie(const QByteArray &token) const;
 
+    // The library reads are the same for everyone and far more frequent
+    // than writes: their JSON is kept until a write changes the library.
+    // Empty answers are not kept, so unknown ids cannot grow the cache.
+    QHttpServerResponse libraryAnswer(const QString &key, const std::function<QJsonArray()> &read);
+
     Database m_database;
     LibraryStore m_library;
     PracticeStore m_practices;
@@ -62,5 +69,6 @@ private:
     SignInService m_signIn;
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
+    QHash<QString, QByteArray> m_libraryAnswers;
     bool m_secure = false;
 };

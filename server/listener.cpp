@@ -1,11 +1,11 @@
-#include "body.limit.h"
+#include "listener.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
 
-namespace BodyLimit {
+namespace Listener {
 namespace {
 
 // Room for the request line and headers on top of the body.
@@ -38,8 +38,10 @@ void refuse(QTcpSocket *socket)
 
 } // namespace
 
-void watch(QTcpSocket *socket)
+void prepare(QTcpSocket *socket)
 {
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
     // Bytes received since the last answer went out. The HTTP server reads
     // everything on each readyRead, so bytesAvailable() here is what is new.
     auto received = std::make_shared<qint64>(0);
@@ -51,4 +53,4 @@ void watch(QTcpSocket *socket)
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [received] { *received = 0; });
 }
 
-} // namespace BodyLimit
+} // namespace Listener

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Throughput and tail latency of the two library reads the application makes
+# most: "tag/get" and "item/getByTag/{id}". Starts a seeded kardia-server on a
+# free loopback port with a fresh data folder, signs in through the outbox,
+# then loads each endpoint with wrk from this separate process.
+#
+#   bench/server/run.sh [path/to/kardia-server]
+#
+# Settings: DURATION (default 30s), THREADS (2), CONNECTIONS (16).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+server=${1:-${KARDIA_SERVER:-}}
+if [[ -z $server ]]; then
+  server=$(ls -t "$root"/../build*/server/kardia-server "$root"/build*/server/kardia-server 2>/dev/null | head -1 || true)
+fi
+[[ -x $server ]] || { echo "kardia-server not found; pass its path" >&2; exit 2; }
+command -v wrk >/dev/null || { echo "wrk is not installed (Debian package wrk)" >&2; exit 2; }
+
+duration=${DURATION:-30s}
+threads=${THREADS:-2}
+connections=${CONNECTIONS:-16}
+
+data=$(mktemp -d)
+log="$data/server.log"
+"$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$data"' EXIT
+
+base=
+for _ in $(seq 100); do
+  base=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$log" | head -1 || true)
+  [[ -n $base ]] && break
+  sleep 0.1
+done
+[[ -n $base ]] || { echo "the server did not start:" >&2; cat "$log" >&2; exit 1; }
+
+email=bench@example.org
+curl -sf -X POST -H 'Content-Type: application/json' -d "{\"email\":\"$email\"}" "${base}user/emailAuthLink" >/dev/null
+code=$(sed -n 's/^X-Kardia-Code: //p' "$data"/outbox/*.eml | tail -1)
+cookie=$(curl -sf -D - -o /dev/null -X POST -H 'Content-Type: application/json' \
+  -d "{\"email\":\"$email\",\"token\":\"$code\"}" "${base}user/authenticate" |
+  sed -n 's/^[Ss]et-[Cc]ookie: \(token=[^;]*\).*/\1/p')
+[[ -n $cookie ]] || { echo "signing in failed" >&2; exit 1; }
+
+# The tag with the most items, so getByTag answers with its largest list.
+tags=$(curl -sf -H "Cookie: $cookie" "${base}tag/get")
+tag=$(python3 -c 'import json,sys; print(max(json.loads(sys.argv[1]), key=lambda t: t["count"])["id"])' "$tags")
+items=$(curl -sf -H "Cookie: $cookie" "${base}item/getByTag/$tag" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
+
+echo "kardia-server $(basename "$server") on $base: wrk -t$threads -c$connections -d$duration, $(nproc) cores"
+printf '%-28s %12s %10s %10s\n' endpoint requests/s p50 p99
+for path in tag/get "item/getByTag/$tag"; do
+  out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency -H "Cookie: $cookie" "${base}${path}")
+  if grep -q 'Non-2xx' <<<"$out"; then echo "$out" >&2; echo "errors during $path" >&2; exit 1; fi
+  rps=$(awk '/^Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1 == "50%" {print $2}' <<<"$out")
+  p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
+  label=$path
+  [[ $path == item/* ]] && label="$path ($items items)"
+  printf '%-28s %12s %10s %10s\n' "$label" "$rps" "$p50" "$p99"
+done

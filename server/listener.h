@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSslServer>
+#include <QTcpServer>
+
+// The listening sockets handed to QHttpServer. They prepare every
+// connection before the HTTP server sees it:
+// - QHttpServer 6.4 buffers a request of any size before a route sees it,
+//   so each connection is watched, and a request that has sent clearly more
+//   than the largest body we accept is answered 413 and no longer read; a
+//   huge upload cannot fill the memory. Bodies just over the limit are
+//   refused by the route layer with the same status.
+// - QHttpServer writes the head and the body of an answer separately; with
+//   Nagle's algorithm on, the body then waits for the client's delayed ACK
+//   (some 40 ms), so it is switched off.
+namespace Listener {
+
+constexpr qsizetype maxBodyBytes = 1024 * 1024;
+
+// Call before anyone else connects to the socket.
+void prepare(QTcpSocket *socket);
+
+template<typename Base>
+class Preparing : public Base
+{
+public:
+    using Base::Base;
+
+    QTcpSocket *nextPendingConnection() override
+    {
+        QTcpSocket *socket = Base::nextPendingConnection();
+        if (socket)
+            prepare(socket);
+        return socket;
+    }
+};
+
+using Tcp = Preparing<QTcpServer>;
+using Ssl = Preparing<QSslServer>;
+
+} // namespace Listener
