@@ -17,6 +17,11 @@ QJsonObject Recording::toJson() const
     return {{u"itemId"_s, m_itemId}, {u"filePath"_s, m_filePath}};
 }
 
+ColumnValues Recording::columns() const
+{
+    return {{u"item_id"_s, m_itemId}, {u"file_path"_s, m_filePath}};
+}
+
 size_t qHash(const Recording &recording, size_t seed)
 {
     return qHashMulti(seed, recording.itemId(), recording.filePath());

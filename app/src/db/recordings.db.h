@@ -19,6 +19,7 @@ public:
 
     QString toString() const;
     QJsonObject toJson() const;
+    ColumnValues columns() const;
 
     friend bool operator==(const Recording &, const Recording &) = default;
 

@@ -23,6 +23,12 @@ const ColumnValue *find(const ColumnValues &values, const QString &column)
 void checkIntegrity(const TableInfo &table, const ColumnValues &values, WriteKind kind)
 {
     QStringList failures;
+    for (const ColumnValue &value : values) {
+        const bool known = std::any_of(table.columns.cbegin(), table.columns.cend(),
+                                       [&](const Column &column) { return column.name == value.column; });
+        if (!known)
+            failures << u"• %1: No such column"_s.arg(value.column);
+    }
     for (const Column &column : table.columns) {
         const ColumnValue *value = find(values, column.name);
         QString reason;
@@ -42,4 +48,10 @@ void checkIntegrity(const TableInfo &table, const ColumnValues &values, WriteKin
     if (!failures.isEmpty())
         throw InvalidDataException(u"Invalid data for table %1:\n%2"_s
                                        .arg(table.name, failures.join(QLatin1Char('\n'))));
+}
+
+ColumnValues without(ColumnValues values, const QString &column)
+{
+    values.removeIf([&](const ColumnValue &value) { return value.column == column; });
+    return values;
 }

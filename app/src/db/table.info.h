@@ -38,6 +38,9 @@ void addIfPresent(ColumnValues &values, const QString &column, const std::option
         values.append({column, QVariant::fromValue(*value)});
 }
 
+// The values without one column.
+ColumnValues without(ColumnValues values, const QString &column);
+
 enum class WriteKind { insert, update };
 
 // Throws InvalidDataException listing every failed column as "• field: reason".

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "practices.db.h"
+
+#include <QCoro/QCoroTask>
+
+class Database;
+
+// The outcome of one SuperMemo-2 step.
+struct SM2Result
+{
+    qint64 interval = 0;
+    qint64 repetition = 0;
+    double ease = 0;
+
+    friend bool operator==(const SM2Result &, const SM2Result &) = default;
+};
+
+// One SuperMemo-2 step: a grade below 3 is a lapse (interval 1, repetition 0);
+// otherwise the interval goes 1, 6, then interval × ease rounded half away
+// from zero. The ease moves by the grade for lapses too and never drops below 1.3.
+SM2Result superMemo2(qint64 grade, qint64 interval, qint64 repetition, double ease);
+
+class PracticesDao
+{
+public:
+    explicit PracticesDao(Database &database) : m_db(database) {}
+
+    // The item's practice row; none or several fail.
+    QCoro::Task<Practice> get(qint64 itemId);
+    // A plain insert that never writes user_id (it stays 0): an item that has
+    // a row already fails. The row as stored.
+    QCoro::Task<Practice> create(Practice practice);
+    // Runs one SuperMemo-2 step on the item's row and journals it, both with
+    // the same UTC time stamp. An item without a row fails and writes nothing.
+    QCoro::Task<> updatePractice(qint64 itemId, qint64 grade);
+
+private:
+    Database &m_db;
+};

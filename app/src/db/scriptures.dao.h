@@ -1,0 +1,22 @@
+#pragma once
+
+#include "scriptures.db.h"
+
+#include <QCoro/QCoroTask>
+#include <optional>
+
+class Database;
+
+// The per-run cache of fetched passages.
+class ScripturesDao
+{
+public:
+    explicit ScripturesDao(Database &database) : m_db(database) {}
+
+    // A plain insert: a passage already stored under its reference and version fails.
+    QCoro::Task<> insert(Scripture scripture);
+    QCoro::Task<std::optional<Scripture>> get(QString version, QString reference);
+
+private:
+    Database &m_db;
+};
