@@ -1,6 +1,7 @@
 #include "service.helper.h"
 
 #include "app.state.h"
+#include "db/database.h"
 #include "screens/settings/theme.service.h"
 #include "screens/settings/theme.state.h"
 #include "services/nav.service.h"
@@ -14,6 +15,7 @@ QCoro::Task<> initCoreServices()
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>());
     gi.registerSingleton(std::make_unique<NavService>());
+    co_await initDatabase();
     co_return;
 }
 
