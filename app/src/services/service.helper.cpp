@@ -2,8 +2,10 @@
 
 #include "app.state.h"
 #include "db/database.h"
+#include "http/http.client.h"
 #include "screens/settings/theme.service.h"
 #include "screens/settings/theme.state.h"
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/socket.service.h"
 #include "services/storage.service.h"
@@ -16,7 +18,11 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<AppState>());
     gi.registerSingleton(std::make_unique<NavService>());
     co_await initDatabase();
-    co_return;
+    co_await initHttpClient();
+    auto &authenticated = gi.registerSingleton(std::make_unique<AuthenticatedService>());
+    co_await authenticated.init();
+    if (authenticated.isAuthenticated())
+        co_await initServices();
 }
 
 QCoro::Task<> initServices()

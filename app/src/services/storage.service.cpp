@@ -10,6 +10,12 @@ StorageService::Theme &StorageService::theme()
     return instance;
 }
 
+StorageService::User &StorageService::user()
+{
+    static User instance;
+    return instance;
+}
+
 StorageContainer &StorageService::box()
 {
     return *StorageContainer::open(QStringLiteral("default"));
@@ -31,4 +37,24 @@ std::optional<bool> StorageService::Theme::isDarkMode() const
 void StorageService::Theme::isDarkModeWrite(bool value)
 {
     m_box->write(isDarkModeKey, value);
+}
+
+void StorageService::User::init()
+{
+    m_box = StorageContainer::open(QStringLiteral("user"));
+}
+
+StorageContainer &StorageService::User::box()
+{
+    if (!m_box)
+        init();
+    return *m_box;
+}
+
+std::optional<QString> StorageService::User::text(const QString &key)
+{
+    const QJsonValue value = box().read(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
 }

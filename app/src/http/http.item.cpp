@@ -1,0 +1,51 @@
+#include "http.item.h"
+
+#include "globals/dev.global.h"
+#include "helpers/material.helper.h"
+#include "http.helper.h"
+#include "json.decode.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QString encode(const ItemWithTags &itemWithTags)
+{
+    return QString::fromUtf8(QJsonDocument(itemWithTags.toJson()).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject objectItself(const QJsonObject &object)
+{
+    return object;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithTags)
+{
+    const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Create"), encode(itemWithTags));
+    if (!result.data)
+        co_return std::nullopt;
+    co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
+}
+
+QCoro::Task<ItemWithTags> HttpItem::update(ItemWithTags itemWithTags)
+{
+    const QString json = encode(itemWithTags);
+    d(QStringLiteral("Updating item with JSON: ") + json, DebugName::http);
+    const HttpResult result = co_await HttpHelper().put(QStringLiteral("item/Update"), json);
+    if (!result.data) {
+        snackbar(QStringLiteral("Error updating item on the server"));
+        co_return itemWithTags;
+    }
+    co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
+}
+
+QCoro::Task<QList<QJsonObject>> HttpItem::getItemsWithTagsJsonByTagId(qint64 tagId)
+{
+    const QString path = QStringLiteral("item") + QStringLiteral("/getByTag/") + QString::number(tagId);
+    const HttpResult result = co_await HttpHelper().get(path);
+    if (!result.data)
+        co_return QList<QJsonObject>();
+    co_return readJsonList(path, *result.data, &objectItself);
+}

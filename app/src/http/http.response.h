@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// Per-request options. The two flags are local marks for the request log;
+// the cookie jar serves anonymous and signed-in requests alike.
+struct RequestOptions
+{
+    bool anonymous = false;
+    bool withCredentials = false;
+    HttpHeaders headers;
+
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    // Readable form for logs; request headers never hold the cookie here,
+    // the network layer adds it after this point.
+    QString text() const;
+};
+
+bool isAnonymous(const RequestOptions &options);
+
+// A response as the client hands it on: every status is a normal response;
+// a transport failure becomes status 499 without body or headers.
+struct HttpResponse
+{
+    std::optional<int> statusCode;
+    std::optional<QString> body;
+    HttpHeaders headers; // one entry per header line, in order
+    RequestOptions options;
+
+    // The values of every header with this name (case-insensitive), in order.
+    QStringList headerValues(const QByteArray &name) const;
+};
+
+// Headers as text for logs, with cookie values left out.
+QString headersForLog(const HttpHeaders &headers);

@@ -1,0 +1,36 @@
+#include "practice.with.item.with.tags.h"
+
+#include "db/database.h"
+#include "db/practices.dao.h"
+#include "db/row.json.h"
+
+namespace {
+
+QJsonObject requiredObject(const QJsonObject &json, const QString &name)
+{
+    const QJsonValue value = json.value(name);
+    if (!value.isObject())
+        throw JsonTypeError(QStringLiteral("Member \"%1\" must be an object").arg(name));
+    return value.toObject();
+}
+
+} // namespace
+
+QJsonObject PracticeWithItemWithTags::toJson() const
+{
+    return QJsonObject{{QStringLiteral("practice"), practice.toJson()},
+                       {QStringLiteral("itemWithTags"), itemWithTags.toJson()}};
+}
+
+PracticeWithItemWithTags PracticeWithItemWithTags::fromJson(const QJsonObject &json)
+{
+    return PracticeWithItemWithTags{Practices::fromJson(requiredObject(json, QStringLiteral("practice"))),
+                                    ItemWithTags::fromJson(requiredObject(json, QStringLiteral("itemWithTags")))};
+}
+
+QCoro::Task<> PracticeWithItemWithTags::saveToDatabase() const
+{
+    const PracticeWithItemWithTags self = *this; // the caller's record may go before the steps finish
+    co_await self.itemWithTags.saveToDatabase();
+    co_await db().practicesDao().create(self.practice);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "db/practices.db.h"
+#include "item.with.tags.h"
+
+// One entry of the practice list: the schedule and its item.
+struct PracticeWithItemWithTags
+{
+    Practice practice;
+    ItemWithTags itemWithTags;
+
+    QJsonObject toJson() const;
+    // Both members are required objects; throws JsonTypeError.
+    static PracticeWithItemWithTags fromJson(const QJsonObject &json);
+
+    // The item with its tags, then the practice row.
+    QCoro::Task<> saveToDatabase() const;
+
+    friend bool operator==(const PracticeWithItemWithTags &, const PracticeWithItemWithTags &) = default;
+};
