@@ -2,19 +2,21 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
+// The root app object's view: the app navigator in the current theme.
 Item {
     id: root
 
     readonly property MyApp app: MyApp {}
 
     opacity: 0
-    Component.onCompleted: opacity = 1
     Behavior on opacity { NumberAnimation { duration: root.app.themeAnimationMs } }
+    Component.onCompleted: {
+        app.start(Window.window)
+        opacity = 1
+    }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Kardia")
-        font.pixelSize: 28
-        color: Theme.primary
+    NavigatorView {
+        anchors.fill: parent
+        navigator: NavService.navigator
     }
 }

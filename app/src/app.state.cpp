@@ -35,3 +35,19 @@ void AppState::setSelectedTab(int index)
     m_selectedTab = index;
     Q_EMIT selectedTabChanged();
 }
+
+void AppState::setPendingTagNavigation(const Tag &tag)
+{
+    if (m_pendingTagNavigation == tag)
+        return;
+    m_pendingTagNavigation = tag;
+    Q_EMIT pendingTagNavigationChanged();
+}
+
+void AppState::clearPendingTagNavigation()
+{
+    if (!m_pendingTagNavigation)
+        return;
+    m_pendingTagNavigation.reset();
+    Q_EMIT pendingTagNavigationChanged();
+}

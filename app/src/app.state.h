@@ -1,9 +1,11 @@
 #pragma once
 
+#include "db/tags.db.h"
 #include "services/service.registry.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -29,14 +31,20 @@ public:
     Lifecycle lifecycleState() const { return m_lifecycleState; }
     int selectedTab() const { return m_selectedTab; }
 
+    const std::optional<Tag> &pendingTagNavigation() const { return m_pendingTagNavigation; }
+
     void updateLifecycleState(Lifecycle state);
     void setSelectedTab(int index);
+    void setPendingTagNavigation(const Tag &tag);
+    void clearPendingTagNavigation();
 
 Q_SIGNALS:
     void lifecycleStateChanged();
     void selectedTabChanged();
+    void pendingTagNavigationChanged();
 
 private:
     Lifecycle m_lifecycleState = Lifecycle::resumed;
     int m_selectedTab = 0;
+    std::optional<Tag> m_pendingTagNavigation;
 };

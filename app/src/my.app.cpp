@@ -1,7 +1,10 @@
 #include "my.app.h"
 
 #include "app.state.h"
+#include "screens/screens.h"
 #include "screens/settings/theme.state.h"
+#include "services/frame.scheduler.h"
+#include "services/nav.service.h"
 
 #include <QGuiApplication>
 
@@ -17,3 +20,11 @@ MyApp::MyApp(QObject *parent)
 }
 
 MyApp::~MyApp() = default;
+
+void MyApp::start(QQuickWindow *window)
+{
+    FrameScheduler::instance().attach(window);
+    Navigator *navigator = NavService::g().navigator();
+    if (navigator->depth() == 0)
+        navigator->push(m_initialRoute, Screens::build(m_initialRoute, {}));
+}

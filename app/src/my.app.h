@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QQuickWindow>
+
 // The root app object. The window builds a new one every time the dark-mode
 // flag changes, so the whole interface takes the new theme at once.
 class MyApp : public QObject
@@ -17,6 +19,10 @@ class MyApp : public QObject
 public:
     explicit MyApp(QObject *parent = nullptr);
     ~MyApp() override;
+
+    // Shows the initial route on the app navigator when it is still empty
+    // (a rebuild keeps the screens already open) and drives the frame callbacks.
+    Q_INVOKABLE void start(QQuickWindow *window);
 
     static constexpr int themeAnimationMs = 200;
 

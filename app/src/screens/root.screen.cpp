@@ -1,6 +1,10 @@
 #include "root.screen.h"
 
 #include "app.state.h"
+#include "browse/browse.navigator.h"
+#include "services/frame.scheduler.h"
+
+#include <QPointer>
 
 const QList<RootScreenTabDetail> &ScreensRoot::rootScreens()
 {
@@ -19,6 +23,8 @@ RootScreen::RootScreen()
     AppState &appState = AppState::g();
     appState.setSelectedTab(m_selectedIndex);
     connect(&appState, &AppState::selectedTabChanged, this, &RootScreen::_onTabChanged);
+    connect(&appState, &AppState::pendingTagNavigationChanged, this, &RootScreen::_onPendingTagNavigation);
+    resetBrowseTab();
 }
 
 QVariantList RootScreen::tabs() const
@@ -40,10 +46,36 @@ void RootScreen::_onTabChanged()
     setSelectedIndex(AppState::g().selectedTab());
 }
 
+void RootScreen::_onPendingTagNavigation()
+{
+    if (!AppState::g().pendingTagNavigation())
+        return;
+    afterNextFrame([self = QPointer(this)] {
+        if (!self || !self->mounted() || self->m_selectedIndex != browseTab)
+            return;
+        AppState &appState = AppState::g();
+        const auto tag = appState.pendingTagNavigation();
+        if (!tag)
+            return;
+        if (self->m_browseNavigator.mounted())
+            self->m_browseNavigator.push(BrowseNavigator::tagRoute,
+                                         BrowseNavigator::build(BrowseNavigator::tagRoute, QVariant::fromValue(*tag)));
+        appState.clearPendingTagNavigation();
+    });
+}
+
+void RootScreen::resetBrowseTab()
+{
+    m_browseNavigator.pushAndRemoveAll(BrowseNavigator::browseRoute,
+                                       BrowseNavigator::build(BrowseNavigator::browseRoute, {}));
+}
+
 void RootScreen::setSelectedIndex(int index)
 {
     if (m_selectedIndex == index)
         return;
+    if (m_selectedIndex == browseTab)
+        resetBrowseTab();
     m_selectedIndex = index;
     Q_EMIT selectedIndexChanged();
 }

@@ -54,8 +54,11 @@ protected:
 
 private:
     void _onTabChanged();
+    void _onPendingTagNavigation();
+    void resetBrowseTab();
     void setSelectedIndex(int index);
 
     int m_selectedIndex = practiceTab;
+    // Only the selected tab lives: leaving Browse drops its screens.
     Navigator m_browseNavigator;
 };

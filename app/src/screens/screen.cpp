@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "services/navigator.h"
+
 Screen::Screen(QString view, QObject *parent)
     : QObject(parent)
     , m_view(std::move(view))
@@ -13,4 +15,14 @@ void Screen::close()
     m_mounted = false;
     onClose();
     Q_EMIT mountedChanged();
+}
+
+Navigator *Screen::navigator() const
+{
+    return static_cast<Navigator *>(m_navigator.data());
+}
+
+void Screen::setNavigator(Navigator *navigator)
+{
+    m_navigator = navigator;
 }

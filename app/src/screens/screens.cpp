@@ -1,5 +1,8 @@
 #include "screens.h"
 
+#include "account/account.screen.h"
+#include "login/login.code.screen.h"
+#include "login/login.screen.h"
 #include "root.screen.h"
 #include "settings/settings.screen.h"
 
@@ -7,7 +10,14 @@ const QHash<QString, Screens::Builder> &Screens::screens()
 {
     static const QHash<QString, Builder> table{
         {QStringLiteral("/rootScreen"), [](const QVariant &) { return std::make_unique<RootScreen>(); }},
+        {QStringLiteral("/loginScreen"), [](const QVariant &) { return std::make_unique<LoginScreen>(); }},
+        {QStringLiteral("/loginCodeScreen"),
+         [](const QVariant &email) {
+             const bool isText = email.typeId() == QMetaType::QString;
+             return std::make_unique<LoginCodeScreen>(isText ? email.toString() : QString());
+         }},
         {QStringLiteral("/settingsScreen"), [](const QVariant &) { return std::make_unique<SettingsScreen>(); }},
+        {QStringLiteral("/accountScreen"), [](const QVariant &) { return std::make_unique<AccountScreen>(); }},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "nav.service.h"
 
+#include "app.state.h"
+#include "frame.scheduler.h"
 #include "globals/dev.global.h"
 #include "screens/screens.h"
 
@@ -90,6 +92,18 @@ void NavService::backUntil()
         m_history.removeLast();
     _debug(rootRoute);
     m_navigator.popUntil(rootRoute);
+}
+
+void NavService::toBrowseTag(const Tag &tag)
+{
+    rememberPrevious();
+    m_history.append(tag.toString());
+    _debug(tag.toString());
+    backUntil();
+    afterNextFrame([tag] {
+        AppState::g().setSelectedTab(0);
+        AppState::g().setPendingTagNavigation(tag);
+    });
 }
 
 void NavService::open(const QString &route, const QVariant &arguments)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/tags.db.h"
 #include "navigator.h"
 #include "service.registry.h"
 
@@ -36,6 +37,8 @@ public:
     QCoro::Task<> toAndRemoveAll();
     Q_INVOKABLE void back();
     Q_INVOKABLE void backUntil();
+    // Back to the root screen, then the tag's screen inside the Browse tab.
+    void toBrowseTag(const Tag &tag);
     // For views: opens a route without waiting for it to close.
     Q_INVOKABLE void open(const QString &route, const QVariant &arguments = {});
 

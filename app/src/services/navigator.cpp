@@ -32,6 +32,7 @@ QCoro::Task<QVariant> Navigator::waitUntilClosed(std::shared_ptr<NavEntryClosed>
 QCoro::Task<QVariant> Navigator::push(QString route, std::unique_ptr<Screen> screen, Kind kind)
 {
     auto closed = std::make_shared<NavEntryClosed>();
+    screen->setNavigator(this);
     m_entries.push_back({std::move(route), std::move(screen), kind, closed});
     Q_EMIT stackChanged();
     return waitUntilClosed(closed);

@@ -1,0 +1,7 @@
+import QtQuick
+import Kardia
+
+// The Browse tab: the screens of its own navigator.
+NavigatorView {
+    id: root
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kardia
+
+// Title bar of the main screens: back arrow when a screen lies below, the
+// title, the screen's actions and the user menu.
+ToolBar {
+    id: root
+
+    property string title
+    // The screen this bar belongs to; its navigator decides the back arrow.
+    property Screen screen: null
+    readonly property Navigator navigator: screen && screen.navigator ? screen.navigator : NavService.navigator
+    property var backAction: null
+    default property alias actions: actionRow.data
+
+    readonly property bool showBack: navigator.canPop
+
+    function goBack() {
+        if (backAction)
+            backAction()
+        else if (navigator === NavService.navigator)
+            NavService.back()
+        else
+            navigator.pop()
+    }
+
+    background: Rectangle { color: Theme.surface }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: root.showBack && root.visible
+        onActivated: root.goBack()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        ToolButton {
+            objectName: "backButton"
+            visible: root.showBack
+            Accessible.name: qsTr("Back")
+            contentItem: Icon { name: "arrow_back"; color: Theme.onSurface }
+            onClicked: root.goBack()
+        }
+
+        Label {
+            Layout.fillWidth: true
+            Layout.leftMargin: root.showBack ? 0 : 16
+            text: root.title
+            color: Theme.onSurface
+            font.pixelSize: 22
+            elide: Text.ElideRight
+            Accessible.role: Accessible.Heading
+        }
+
+        RowLayout {
+            id: actionRow
+        }
+
+        ToolButton {
+            objectName: "userMenuButton"
+            Accessible.name: qsTr("User menu")
+            contentItem: Icon { name: "account_circle"; color: Theme.onSurface }
+            onClicked: menu.open()
+
+            Menu {
+                id: menu
+                y: parent.height
+                MenuItem { objectName: "menuProfile"; text: qsTr("Profile"); onTriggered: UserMenu.choose("profile") }
+                MenuItem { objectName: "menuSettings"; text: qsTr("Settings"); onTriggered: UserMenu.choose("settings") }
+                MenuSeparator {}
+                MenuItem { objectName: "menuLogout"; text: qsTr("Logout"); onTriggered: UserMenu.choose("logout") }
+            }
+        }
+    }
+}

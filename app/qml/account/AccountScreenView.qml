@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kardia
+
+Page {
+    id: root
+
+    required property AccountScreen screen
+
+    header: UserAppBar { title: qsTr("Account"); screen: root.screen }
+    background: Rectangle { color: Theme.surface }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        InputTextField {
+            objectName: "nameField"
+            Layout.fillWidth: true
+            label: qsTr("Name")
+            text: root.screen.name
+            errorText: root.screen.nameError
+            interacted: true
+            field.onTextEdited: root.screen.name = field.text
+        }
+
+        InputTextField {
+            objectName: "emailField"
+            Layout.fillWidth: true
+            label: qsTr("Email")
+            text: root.screen.email
+            errorText: root.screen.emailError
+            interacted: true
+            field.inputMethodHints: Qt.ImhEmailCharactersOnly
+            field.onTextEdited: root.screen.email = field.text
+            onAccepted: root.screen.save()
+        }
+
+        Label {
+            objectName: "accountError"
+            visible: root.screen.error.length > 0
+            text: root.screen.error
+            color: "red"
+        }
+
+        CustomButton {
+            objectName: "saveButton"
+            Layout.fillWidth: true
+            label: root.screen.saving ? qsTr("Saving...") : qsTr("Save")
+            type: "primary"
+            action: root.screen.saving ? null : () => root.screen.save()
+        }
+
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The user menu of the title bar: "profile", "settings" or "logout".
+class UserMenu : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    static UserMenu *create(QQmlEngine *, QJSEngine *) { return new UserMenu; }
+
+    Q_INVOKABLE void choose(const QString &value);
+};

@@ -1,0 +1,122 @@
+#include "app.state.h"
+#include "helpers/material.helper.h"
+#include "helpers/validation.helper.h"
+#include "screens/account/account.screen.h"
+#include "screens/settings/theme.state.h"
+#include "services/authenticated.service.h"
+#include "services/nav.service.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+class DialogsTest : public QObject
+{
+    Q_OBJECT
+
+    Navigator &stack() { return *NavService::g().navigator(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        gi.reset();
+        gi.registerSingleton(std::make_unique<ThemeState>());
+        gi.registerSingleton(std::make_unique<AppState>());
+        gi.registerSingleton(std::make_unique<NavService>());
+        gi.registerSingleton(std::make_unique<AuthenticatedService>());
+        stack().setMounted(true);
+        stack().push(QStringLiteral("/settingsScreen"), std::make_unique<Screen>(QStringLiteral("x.qml")));
+    }
+
+    void notEmpty_data()
+    {
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::newRow("empty") << std::optional(QString()) << std::optional(QStringLiteral("Email cannot be empty"));
+        QTest::newRow("text") << std::optional(QStringLiteral("a")) << std::optional<QString>();
+        QTest::newRow("blanks") << std::optional(QStringLiteral("  ")) << std::optional<QString>();
+        QTest::newRow("no value") << std::optional<QString>() << std::optional<QString>();
+    }
+
+    void notEmpty()
+    {
+        QFETCH(std::optional<QString>, value);
+        QFETCH(std::optional<QString>, error);
+        QCOMPARE(Validator::notEmpty(QStringLiteral("Email"), value), error);
+    }
+
+    void alertWaitsForOk()
+    {
+        auto task = alert(QStringLiteral("Internet Connection"), QStringLiteral("No answer"));
+        QCOMPARE(stack().dialogs().size(), 1);
+        auto *dialog = qobject_cast<AlertDialog *>(stack().dialogs().first());
+        QCOMPARE(dialog->title(), QStringLiteral("Internet Connection"));
+        QVERIFY(!task.isReady());
+        dialog->ok();
+        QCoro::waitFor(task);
+        QVERIFY(stack().dialogs().isEmpty());
+    }
+
+    void spinner_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("succeeds") << false << QStringList();
+        QTest::newRow("fails") << true << QStringList{QStringLiteral("Error: disk on fire")};
+    }
+
+    void spinner()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QStringList, messages);
+        QSignalSpy bars(&stack(), &Navigator::snackbarRequested);
+        bool sawDialog = false;
+        QCoro::waitFor(::spinner([&]() -> QCoro::Task<> {
+            sawDialog = stack().dialogs().size() == 1;
+            QTimer timer;
+            timer.start(10);
+            co_await timer;
+            if (fails)
+                throw std::runtime_error("disk on fire");
+        }));
+        QVERIFY(sawDialog);
+        QVERIFY(stack().dialogs().isEmpty());
+        QCOMPARE(stack().depth(), 1);
+        QStringList shown;
+        for (const auto &args : bars)
+            shown << args.first().toString();
+        QCOMPARE(shown, messages);
+    }
+
+    void accountScreenValidatesAndConfirms()
+    {
+        QSignalSpy bars(&stack(), &Navigator::snackbarRequested);
+        AccountScreen screen;
+        QCOMPARE(screen.name(), QString()); // nobody signed in
+        screen.setEmail(QStringLiteral("a@b.c"));
+        screen.save();
+        QCOMPARE(screen.nameError(), QStringLiteral("Enter your name"));
+        QCOMPARE(screen.emailError(), QString());
+        QCOMPARE(bars.size(), 0);
+
+        screen.setName(QStringLiteral("Ann"));
+        screen.save();
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars.first().first().toString(), QStringLiteral("Account updated (not persisted)"));
+        QVERIFY(!screen.saving());
+        QCOMPARE(screen.error(), QString());
+    }
+
+    void accountScreenShowsTheSignedInUser()
+    {
+        AuthenticatedService::g().setUser(QStringLiteral(R"({"id":4,"name":"Ruth","email":"ruth@example.org"})"));
+        AccountScreen screen;
+        QCOMPARE(screen.name(), QStringLiteral("Ruth"));
+        QCOMPARE(screen.email(), QStringLiteral("ruth@example.org"));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs.test.moc"
