@@ -7,7 +7,6 @@ import Kardia
 Page {
     id: root
 
-    property string title
     readonly property DatabaseViewer viewer: DatabaseViewer {}
 
     header: UserAppBar {

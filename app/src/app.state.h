@@ -24,7 +24,8 @@ public:
     enum class Lifecycle { resumed, inactive, hidden, paused, detached };
     Q_ENUM(Lifecycle)
 
-    using QObject::QObject;
+    // Not default-constructible, so QML takes the registered instance from create().
+    explicit AppState(QObject *parent) : QObject(parent) {}
     static AppState *create(QQmlEngine *, QJSEngine *);
     static Lifecycle fromPlatform(Qt::ApplicationState state);
 

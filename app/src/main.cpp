@@ -41,6 +41,7 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/")); // the Kardia module lives in the resources
         QTimer::singleShot(0, &app, [&engine] { startUp(engine); });
         status = QGuiApplication::exec();
     }

@@ -34,7 +34,7 @@ Dialog {
             Layout.margins: 12
             label: qsTr("OK")
             type: "secondary"
-            action: () => root.screen.ok()
+            pressAction: () => root.screen.ok()
             focus: true
             Keys.onReturnPressed: root.screen.ok()
         }

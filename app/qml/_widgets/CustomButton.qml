@@ -10,15 +10,15 @@ Button {
 
     property string label
     property string type: "primary"
-    property var action: null
+    property var pressAction: null
 
     readonly property bool primary: type === "primary"
 
     text: label
-    enabled: action !== null
+    enabled: pressAction !== null
     Accessible.name: label
     Material.elevation: primary ? 2 : 0
     Material.background: enabled ? (primary ? Theme.primary : Theme.secondary) : "#E0E0E0"
     Material.foreground: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary) : "#757575"
-    onClicked: if (action) action()
+    onClicked: if (pressAction) pressAction()
 }

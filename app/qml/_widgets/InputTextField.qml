@@ -20,7 +20,7 @@ ColumnLayout {
 
     Label {
         text: root.label
-        color: root.errorText ? Theme.error : (field.activeFocus ? Theme.primary : Theme.onSurfaceVariant)
+        color: root.interacted && root.errorText ? Theme.error : (field.activeFocus ? Theme.primary : Theme.onSurfaceVariant)
         font.pixelSize: 13
     }
 

@@ -50,7 +50,7 @@ Page {
             Layout.fillWidth: true
             label: root.screen.saving ? qsTr("Saving...") : qsTr("Save")
             type: "primary"
-            action: root.screen.saving ? null : () => root.screen.save()
+            pressAction: root.screen.saving ? null : () => root.screen.save()
         }
 
         Item { Layout.fillHeight: true }

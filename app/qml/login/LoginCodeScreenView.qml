@@ -103,7 +103,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 label: qsTr("Back to Email Login")
                 type: "secondary"
-                action: root.screen.busy ? null : () => root.screen.back()
+                pressAction: root.screen.busy ? null : () => root.screen.back()
             }
         }
     }

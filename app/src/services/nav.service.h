@@ -24,7 +24,8 @@ class NavService : public QObject, public Registered<NavService>
     Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
 
 public:
-    explicit NavService(QObject *parent = nullptr);
+    // Not default-constructible, so QML takes the registered instance from create().
+    explicit NavService(QObject *parent);
     static NavService *create(QQmlEngine *, QJSEngine *);
 
     // The app navigator (the navigator key handed to the root app object).

@@ -30,7 +30,7 @@ private Q_SLOTS:
 
     void appStateNotifiesOnlyChanges()
     {
-        AppState state;
+        AppState state(nullptr);
         QSignalSpy tab(&state, &AppState::selectedTabChanged);
         state.setSelectedTab(0);
         state.setSelectedTab(3);

@@ -34,7 +34,7 @@ class ThemeTest : public QObject
     {
         StorageContainer::closeAll();
         gi.reset();
-        gi.registerSingleton(std::make_unique<ThemeState>());
+        gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
         ThemeService::init();
     }
 

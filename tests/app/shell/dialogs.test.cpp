@@ -22,9 +22,9 @@ private Q_SLOTS:
     void init()
     {
         gi.reset();
-        gi.registerSingleton(std::make_unique<ThemeState>());
-        gi.registerSingleton(std::make_unique<AppState>());
-        gi.registerSingleton(std::make_unique<NavService>());
+        gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
+        gi.registerSingleton(std::make_unique<AppState>(nullptr));
+        gi.registerSingleton(std::make_unique<NavService>(nullptr));
         gi.registerSingleton(std::make_unique<AuthenticatedService>());
         stack().setMounted(true);
         stack().push(QStringLiteral("/settingsScreen"), std::make_unique<Screen>(QStringLiteral("x.qml")));

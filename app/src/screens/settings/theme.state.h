@@ -17,7 +17,8 @@ class ThemeState : public QObject, public Registered<ThemeState>
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so QML takes the registered instance from create().
+    explicit ThemeState(QObject *parent) : QObject(parent) {}
     static ThemeState *create(QQmlEngine *, QJSEngine *);
 
     bool isDarkMode() const { return m_isDarkMode; }
