@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kardia
 
 // A button coloured by its type ("primary" or "secondary"); enabled exactly
-// when it has an action.
+// when it has an action. Only as large as its label.
 Button {
     id: root
 
@@ -13,12 +12,43 @@ Button {
     property var pressAction: null
 
     readonly property bool primary: type === "primary"
+    readonly property int elevation: primary ? 2 : 0
+    readonly property color fill: enabled ? (primary ? Theme.primary : Theme.secondary) : "#E0E0E0"
+    readonly property color ink: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary) : "#757575"
 
     text: label
     enabled: pressAction !== null
     Accessible.name: label
-    Material.elevation: primary ? 2 : 0
-    Material.background: enabled ? (primary ? Theme.primary : Theme.secondary) : "#E0E0E0"
-    Material.foreground: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary) : "#757575"
+    padding: 10
+    leftPadding: 24
+    rightPadding: 24
     onClicked: if (pressAction) pressAction()
+
+    contentItem: Label {
+        text: root.label
+        color: root.ink
+        font.bold: true
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Item {
+        implicitWidth: 64
+        implicitHeight: 40
+
+        // The shadow of the raised (primary) button.
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: root.elevation
+            anchors.bottomMargin: -root.elevation
+            radius: height / 2
+            color: "#000000"
+            opacity: root.enabled && root.elevation > 0 ? 0.18 : 0
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: root.down ? Qt.darker(root.fill, 1.12) : (root.hovered ? Qt.lighter(root.fill, 1.06) : root.fill)
+        }
+    }
 }
