@@ -5,11 +5,13 @@ function(kardia_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   qt_add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set(data_home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.data)
+  # Every run starts like a first run: an empty data folder.
+  add_test(NAME ${T_NAME}
+           COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${data_home} $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"

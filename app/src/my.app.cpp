@@ -1,6 +1,7 @@
 #include "my.app.h"
 
 #include "app.state.h"
+#include "services/authenticated.service.h"
 #include "screens/screens.h"
 #include "screens/settings/theme.state.h"
 #include "services/frame.scheduler.h"
@@ -10,7 +11,8 @@
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
-    , m_initialRoute(QStringLiteral("/loginScreen"))
+    , m_initialRoute(AuthenticatedService::g().isAuthenticated() ? QStringLiteral("/rootScreen")
+                                                                 : QStringLiteral("/loginScreen"))
     , m_isDarkMode(ThemeState::g().isDarkMode())
 {
     // Observes the application's lifecycle for as long as it exists.

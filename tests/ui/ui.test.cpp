@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -110,7 +111,9 @@ class UiTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QCoreApplication::setApplicationName(QStringLiteral("kardia"));
         QVERIFY(m_server.start());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively(); // a first run
         m_shots = qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"));
         QDir().mkpath(m_shots);
         qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
@@ -223,7 +226,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/loginScreen"); }));
         QTest::qWait(settleMs);
         QCOMPARE(textOf(QStringLiteral("emailField")), email);
-        ThemeState::g().setIsDarkMode(false);
     }
 
     void cleanupTestCase()

@@ -65,8 +65,8 @@ Item {
     }
 
     Component.onCompleted: {
-        navigator.mounted = true
+        navigator.attachView()
         sync()
     }
-    Component.onDestruction: navigator.mounted = false
+    Component.onDestruction: navigator.detachView()
 }

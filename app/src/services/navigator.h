@@ -25,7 +25,7 @@ class Navigator : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the navigation service and the root screen")
-    Q_PROPERTY(bool mounted READ mounted WRITE setMounted NOTIFY mountedChanged)
+    Q_PROPERTY(bool mounted READ mounted NOTIFY mountedChanged)
     Q_PROPERTY(QList<QObject *> screens READ screens NOTIFY stackChanged)
     Q_PROPERTY(QList<QObject *> dialogs READ dialogs NOTIFY stackChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY stackChanged)
@@ -38,6 +38,10 @@ public:
 
     bool mounted() const { return m_mounted; }
     void setMounted(bool mounted);
+    // A view shows this navigator from attach to detach. During a theme
+    // rebuild the new view may attach before the old one detaches.
+    Q_INVOKABLE void attachView() { setMounted(++m_views > 0); }
+    Q_INVOKABLE void detachView() { setMounted(--m_views > 0); }
 
     // Completes with the value the entry is popped with (null when removed otherwise).
     QCoro::Task<QVariant> push(QString route, std::unique_ptr<Screen> screen, Kind kind = Kind::screen);
@@ -75,5 +79,6 @@ private:
 
     std::vector<Entry> m_entries;
     bool m_mounted = false;
+    int m_views = 0;
 };
 

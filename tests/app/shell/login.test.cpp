@@ -1,3 +1,6 @@
+#include "db/database.h"
+#include "http/http.tag.h"
+#include "my.app.h"
 #include "screens/login/login.code.screen.h"
 #include "screens/login/login.screen.h"
 #include "screens/screens.h"
@@ -5,6 +8,7 @@
 #include "services/nav.service.h"
 #include "services/service.helper.h"
 #include "services/socket.service.h"
+#include "services/storage.container.h"
 #include "test_server.h"
 
 #include <QCoroTask>
@@ -114,6 +118,23 @@ private Q_SLOTS:
         QCOMPARE(stack().depth(), 1);
         QVERIFY(gi.isRegistered<SocketService>());
         QCOMPARE(AuthenticatedService::g().user()->email, email);
+    }
+
+    // A new run finds the session: services for the signed-in user, first screen the root.
+    void restartKeepsTheSession()
+    {
+        gi.reset();
+        StorageContainer::closeAll();
+        closeDatabase();
+        QCoro::waitFor(initCoreServices());
+        QVERIFY(AuthenticatedService::g().isAuthenticated());
+        QCOMPARE(AuthenticatedService::g().user()->email, email);
+        QVERIFY(gi.isRegistered<SocketService>());
+        QCOMPARE(MyApp().initialRoute(), QStringLiteral("/rootScreen"));
+
+        // The restored cookie still opens the server's endpoints.
+        const auto tags = QCoro::waitFor(HttpTag::get());
+        QVERIFY(!tags.isEmpty());
     }
 
     void cleanupTestCase() { gi.reset(); }
