@@ -51,6 +51,8 @@ public:
 
 private:
     SqlConnection &openConnection();
+    template<typename T>
+    static QCoro::Task<T> resultOf(QFuture<T> future);
 
     QString m_filePath;
     QThreadPool m_worker;
@@ -67,9 +69,18 @@ private:
 template<typename Fn>
 auto Database::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn &, SqlConnection &>>
 {
-    co_return co_await QtConcurrent::run(&m_worker, [this, fn = std::move(fn)]() mutable {
+    return resultOf(QtConcurrent::run(&m_worker, [this, fn = std::move(fn)]() mutable {
         return fn(openConnection());
-    });
+    }));
+}
+
+template<typename T>
+QCoro::Task<T> Database::resultOf(QFuture<T> future)
+{
+    if constexpr (std::is_void_v<T>)
+        co_await future;
+    else
+        co_return co_await future;
 }
 
 // The process-wide database, created by initDatabase(); "db.sqlite" in the data folder.

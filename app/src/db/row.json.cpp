@@ -23,7 +23,7 @@ QJsonValue member(const QJsonObject &json, const QString &camelName)
     return json.value(pascal);
 }
 
-// Parsed JSON keeps whether a number was written as an integer.
+// Qt stores a parsed number as an integer when it is whole.
 bool isInteger(const QJsonValue &value)
 {
     return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;

@@ -21,8 +21,9 @@ private:
 };
 
 // Required members of server rows, read under their camelCase name and, when
-// that is absent or null, under PascalCase. Integers must be JSON integers
-// (7.0 is refused); a real also takes an integer.
+// that is absent or null, under PascalCase. Integers must be whole JSON
+// numbers (Qt's parser keeps 7.0 as 7, so only 7.5 can be refused); a real
+// also takes an integer.
 namespace rowjson {
 qint64 integer(const QJsonObject &json, const QString &camelName);
 double real(const QJsonObject &json, const QString &camelName);

@@ -1,0 +1,102 @@
+#include "db/database.h"
+#include "db/db.exception.h"
+#include "db/items.dao.h"
+#include "db/itemtags.dao.h"
+#include "db/practices.dao.h"
+#include "db/tags.dao.h"
+#include "globals/dev.global.h"
+#include "raw.practice.list.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int entries = 1000;
+constexpr int tagCount = 20;
+constexpr int rounds = 5;
+
+// What the practice service does with a fresh list from the server, then
+// what it does to build the list from the local store.
+QCoro::Task<> storeAndRead(Database &database)
+{
+    const QString stamp = u"2024-05-01T09:30:12Z"_s;
+    for (qint64 id = 1; id <= entries; ++id) {
+        co_await database.itemsDao().create(
+            Item(id, u"Psalm "_s + QString::number(id), u"The Lord is my shepherd; I shall not want."_s, stamp, 0));
+        QList<Tag> tags;
+        for (qint64 tag : {id % tagCount + 1, (id + 1) % tagCount + 1})
+            tags << Tag(tag, u"Tag "_s + QString::number(tag), stamp, 0, 5);
+        for (const Tag &tag : tags)
+            co_await database.tagsDao().createIfNotExists(tag);
+        co_await database.itemTagsDao().replaceAllForItem(id, tags);
+        co_await database.practicesDao().create(Practice(0, id, 0, 0, 0, 2.5, stamp));
+    }
+
+    for (const Item &item : co_await database.itemsDao().getAll()) {
+        QList<qint64> tagIds;
+        for (const ItemTag &link : co_await database.itemTagsDao().getTagsForItem(item.id()))
+            tagIds << link.tagId();
+        co_await database.tagsDao().getTagsByIds(tagIds);
+        co_await database.practicesDao().get(item.id());
+    }
+}
+
+// QCoro::waitFor never returns when its task throws: stop instead.
+QCoro::Task<> storeAndReadOrExit(Database &database)
+{
+    try {
+        co_await storeAndRead(database);
+    } catch (const DatabaseException &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::exit(1);
+    }
+}
+
+// run(round, timer) restarts the timer once its setup is done.
+template<typename Fn>
+double medianMilliseconds(Fn run)
+{
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        run(round, timer);
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[rounds / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    devlog::setSink([](const QString &) {}); // the rebuild's log lines are not measured
+
+    const double daos = medianMilliseconds([&](int round, QElapsedTimer &timer) {
+        Database database(folder.filePath(u"daos-%1.sqlite"_s.arg(round)));
+        QCoro::waitFor(database.run([](SqlConnection &) {})); // opening is not measured
+        timer.restart();
+        QCoro::waitFor(storeAndReadOrExit(database));
+    });
+    const double raw = medianMilliseconds([&](int round, QElapsedTimer &timer) {
+        RawPracticeList list(folder.filePath(u"raw-%1.sqlite"_s.arg(round)));
+        timer.restart();
+        list.storeAndRead(entries, tagCount);
+    });
+
+    std::printf("%d practice entries stored and read back (median of %d runs)\n", entries, rounds);
+    std::printf("  DAOs on the database worker: %8.1f ms\n", daos);
+    std::printf("  raw SQLite C API, one thread: %7.1f ms\n", raw);
+    std::printf("  ratio: %.2f\n", daos / raw);
+    return 0;
+}
