@@ -1,4 +1,6 @@
 #include "db/database.h"
+#include "helpers/material.helper.h"
+#include "http/http.client.h"
 #include "http/http.tag.h"
 #include "my.app.h"
 #include "screens/login/login.code.screen.h"
@@ -135,6 +137,29 @@ private Q_SLOTS:
         // The restored cookie still opens the server's endpoints.
         const auto tags = QCoro::waitFor(HttpTag::get());
         QVERIFY(!tags.isEmpty());
+    }
+
+    // No server: the alert, the message, and a code screen that still works.
+    void unreachableServer()
+    {
+        const QUrl server = httpClient().baseUrl();
+        httpClient().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        stack().setMounted(true);
+        stack().push(QStringLiteral("/loginCodeScreen"), Screens::build(QStringLiteral("/loginCodeScreen"), email));
+        auto *screen = qobject_cast<LoginCodeScreen *>(stack().top());
+        QSignalSpy bars(&stack(), &Navigator::snackbarRequested);
+
+        screen->_onCodeChanged(QStringLiteral("1234"));
+        QVERIFY(bars.wait(10000));
+        QCOMPARE(bars.first().first().toString(), QStringLiteral("1234 is not correct. Please check it again."));
+        QVERIFY(!screen->busy());
+        QCOMPARE(stack().dialogs().size(), 1);
+        auto *alert = qobject_cast<AlertDialog *>(stack().dialogs().first());
+        QCOMPARE(alert->title(), QStringLiteral("Internet Connection"));
+        alert->ok();
+        QVERIFY(stack().dialogs().isEmpty());
+        QCOMPARE(stack().top(), screen);
+        httpClient().setBaseUrl(server);
     }
 
     void cleanupTestCase() { gi.reset(); }
