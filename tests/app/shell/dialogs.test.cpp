@@ -6,6 +6,8 @@
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 
+#include "shell.fixture.h"
+
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -21,12 +23,7 @@ class DialogsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        gi.reset();
-        gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
-        gi.registerSingleton(std::make_unique<AppState>(nullptr));
-        gi.registerSingleton(std::make_unique<NavService>(nullptr));
-        gi.registerSingleton(std::make_unique<AuthenticatedService>());
-        stack().setMounted(true);
+        startShell();
         stack().push(QStringLiteral("/settingsScreen"), std::make_unique<Screen>(QStringLiteral("x.qml")));
     }
 

@@ -7,6 +7,8 @@
 #include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 
+#include "shell.fixture.h"
+
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,12 +32,7 @@ private Q_SLOTS:
     // As at start-up: the first route shown straight on a mounted navigator.
     void init()
     {
-        gi.reset();
-        gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
-        gi.registerSingleton(std::make_unique<AppState>(nullptr));
-        gi.registerSingleton(std::make_unique<NavService>(nullptr));
-        gi.registerSingleton(std::make_unique<AuthenticatedService>());
-        stack().setMounted(true);
+        startShell();
         stack().push(root, Screens::build(root, {}));
     }
 
