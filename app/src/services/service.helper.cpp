@@ -13,10 +13,10 @@
 QCoro::Task<> initCoreServices()
 {
     StorageService::box();
-    gi.registerSingleton(std::make_unique<ThemeState>());
+    gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
     ThemeService::init();
-    gi.registerSingleton(std::make_unique<AppState>());
-    gi.registerSingleton(std::make_unique<NavService>());
+    gi.registerSingleton(std::make_unique<AppState>(nullptr));
+    gi.registerSingleton(std::make_unique<NavService>(nullptr));
     co_await initDatabase();
     co_await initHttpClient();
     auto &authenticated = gi.registerSingleton(std::make_unique<AuthenticatedService>());
