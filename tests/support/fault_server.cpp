@@ -11,6 +11,13 @@ QByteArray FaultServer::Request::header(const QByteArray &name) const
     return {};
 }
 
+FaultServer::~FaultServer()
+{
+    // Open connections close with the server below; they must not call back.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 bool FaultServer::listen()
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FaultServer::onConnection);

@@ -31,6 +31,8 @@ public:
         QByteArray header(const QByteArray &name) const;
     };
 
+    ~FaultServer() override;
+
     bool listen();
     // "http://127.0.0.1:PORT/"
     QUrl baseUrl() const;

@@ -108,8 +108,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
 
+    // Without a body the data-less call is used: Qt then reports requestSent,
+    // which starts the receive time-out.
     std::unique_ptr<QNetworkReply, QScopedPointerDeleteLater> reply(
-        m_manager.sendCustomRequest(request, method, body));
+        body.isEmpty() ? m_manager.sendCustomRequest(request, method)
+                       : m_manager.sendCustomRequest(request, method, body));
     std::optional<FailureKind> timedOut;
     QTimer connectTimer;
     QTimer receiveTimer;

@@ -31,14 +31,19 @@ ScriptureReference fromRow(const Scripture &row)
 QCoro::Task<std::optional<ScriptureReference>> HttpScripture::get(QString version, QString reference)
 {
     static SharedCalls<std::optional<ScriptureReference>> calls;
-    co_return co_await calls.run(version + QLatin1Char('\n') + reference,
-                                 [version, reference] { return _fetch(version, reference); });
+    // Named, not a temporary: GCC 12 destroys a lambda temporary twice when
+    // it is part of a co_await expression.
+    std::function<QCoro::Task<std::optional<ScriptureReference>>()> fetch = [version, reference] {
+        return _fetch(version, reference);
+    };
+    co_return co_await calls.run(version + QLatin1Char('\n') + reference, std::move(fetch));
 }
 
 QCoro::Task<std::optional<QString>> HttpScripture::getCopyright(QString version)
 {
     static SharedCalls<std::optional<QString>> calls;
-    co_return co_await calls.run(version, [version] { return _fetchCopyright(version); });
+    std::function<QCoro::Task<std::optional<QString>>()> fetch = [version] { return _fetchCopyright(version); };
+    co_return co_await calls.run(version, std::move(fetch));
 }
 
 QCoro::Task<std::optional<ScriptureReference>> HttpScripture::_fetch(QString version, QString reference)

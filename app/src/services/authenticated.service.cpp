@@ -53,14 +53,18 @@ void checkPath(const QString &path)
 }
 
 // The three date forms of HTTP (RFC 1123, RFC 850, asctime); invalid otherwise.
+// The weekday is skipped: Qt would refuse a two-digit year's date whose
+// weekday belongs to the next century.
 QDateTime parseHttpDate(const QString &text)
 {
-    const QLocale c = QLocale::c();
     const QString date = text.simplified();
-    for (const QString &format : {QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"),
-                                  QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'"),
-                                  QStringLiteral("ddd MMM d HH:mm:ss yyyy")}) {
-        QDateTime parsed = c.toDateTime(date, format);
+    const bool hasComma = date.contains(QLatin1Char(','));
+    const QString rest = hasComma ? date.section(QLatin1Char(','), 1).trimmed() : date.section(QLatin1Char(' '), 1);
+    const QStringList formats = hasComma ? QStringList{QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'"),
+                                                       QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'")}
+                                         : QStringList{QStringLiteral("MMM d HH:mm:ss yyyy")};
+    for (const QString &format : formats) {
+        QDateTime parsed = QLocale::c().toDateTime(rest, format);
         if (!parsed.isValid())
             continue;
         if (parsed.date().year() < 1970) // two-digit years of RFC 850

@@ -1,0 +1,296 @@
+// The endpoint groups against a scripted server: what each gives its caller
+// when the server answers badly, and what it sends.
+#include "blocking_wait.h"
+#include "fault_server.h"
+#include "log_capture.h"
+
+#include "db/database.h"
+#include "db/scriptures.dao.h"
+#include "db/row.json.h"
+#include "http/http.client.h"
+#include "http/http.item.h"
+#include "http/http.practice.h"
+#include "http/http.scripture.h"
+#include "http/http.tag.h"
+#include "http/http.user.h"
+#include "services/authenticated.service.h"
+#include "services/nav.service.h"
+#include "services/storage.service.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray itemJson = R"({"item":{"id":3,"title":"Psalm 23","content":"The Lord is my shepherd",)"
+                            R"("lastChange":"2024-05-01T09:30:12Z","changedBy":0},)"
+                            R"("tags":[{"id":1,"title":"Bible","lastChange":"2024-05-01","changedBy":0,"count":4}]})";
+const QByteArray practiceJson = R"({"practice":{"userId":0,"itemId":3,"grade":0,"interval":0,"repetition":0,)"
+                                R"("ease":2.5,"lastChange":"2024-05-01T09:30:12Z"},"itemWithTags":)"
+                                + itemJson + "}";
+
+ItemWithTags sampleItem()
+{
+    return ItemWithTags{Item(3, QStringLiteral("Psalm 23"), QStringLiteral("The Lord"), QStringLiteral("2024"), 0),
+                        {Tag(1, QStringLiteral("Bible"), QStringLiteral("2024"), 0, 4)},
+                        {},
+                        {}};
+}
+
+} // namespace
+
+class HttpEndpointsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FaultServer m_server;
+    LogCapture m_log;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        blockingWait(initDatabase());
+        blockingWait(initHttpClient());
+        httpClient().setBaseUrl(m_server.baseUrl());
+        gi.registerSingleton(std::make_unique<NavService>(nullptr));
+        gi.registerSingleton(std::make_unique<AuthenticatedService>());
+        NavService::g().navigator()->setMounted(true);
+    }
+
+    void init()
+    {
+        m_log.clear();
+        m_server.clearRequests();
+    }
+
+    // Lists never come back partial: any fault gives the empty list and a log line.
+    void listEndpointsFallBack_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("size");
+
+        const QByteArray tag = R"({"Id":1,"Title":"Bible","LastChange":"2024","ChangedBy":0,"Count":4})";
+        QTest::newRow("tags") << QByteArray("tag/get") << "[" + tag + "]" << 1;
+        QTest::newRow("tags: not JSON") << QByteArray("tag/get") << QByteArray("<html>") << 0;
+        QTest::newRow("tags: an object") << QByteArray("tag/get") << tag << 0;
+        QTest::newRow("tags: id 7.0") << QByteArray("tag/get") << QByteArray(R"([{"id":7.0,"title":"x","lastChange":"","changedBy":0,"count":0}])") << 0;
+        QTest::newRow("practices") << QByteArray("practice/Get") << "[" + practiceJson + "]" << 1;
+        QTest::newRow("practices: one bad entry") << QByteArray("practice/Get") << "[" + practiceJson + R"(,{"practice":{}}])" << 0;
+        QTest::newRow("practices: not JSON") << QByteArray("practice/Get") << QByteArray("{") << 0;
+        QTest::newRow("items of a tag") << QByteArray("item/getByTag/5") << "[" + itemJson + "]" << 1;
+        QTest::newRow("items of a tag: not JSON") << QByteArray("item/getByTag/5") << QByteArray("oops") << 0;
+    }
+    void listEndpointsFallBack()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, size);
+        m_server.answer(path, FaultServer::response(200, body));
+
+        qsizetype got = -1;
+        QString label;
+        if (path == "tag/get") {
+            got = blockingWait(HttpTag::get()).size();
+            label = QStringLiteral("http.tag");
+        } else if (path == "practice/Get") {
+            got = blockingWait(HttpPractice::get()).size();
+            label = QStringLiteral("http.practice");
+        } else {
+            got = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)).size();
+            label = QStringLiteral("http.item");
+        }
+        QCOMPARE(got, size);
+        const QString prefix = QStringLiteral("API did not return json for ") + QString::fromLatin1(path) + QStringLiteral(": ");
+        QCOMPARE(m_log.hasStartingWith(prefix), size == 0);
+        if (size == 0) {
+            const QString line = m_log.messages().filter(prefix).first();
+            QVERIFY(line.size() > prefix.size()); // the reason follows
+            QCOMPARE(m_log.labelOf(line), label);
+        }
+    }
+
+    void failedRequestsGiveFallbacks()
+    {
+        for (const QByteArray path : {"tag/get", "practice/Get", "item/getByTag/5", "item/Create"})
+            m_server.answer(path, FaultServer::response(503, {}));
+        QVERIFY(blockingWait(HttpTag::get()).isEmpty());
+        QVERIFY(blockingWait(HttpPractice::get()).isEmpty());
+        QVERIFY(blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)).isEmpty());
+        QCOMPARE(blockingWait(HttpItem::create(sampleItem())), std::nullopt);
+    }
+
+    void createSendsPascalCaseAndReadsTheAnswer()
+    {
+        m_server.answer("item/Create", FaultServer::response(200, itemJson));
+        const std::optional<ItemWithTags> created = blockingWait(HttpItem::create(sampleItem()));
+        QVERIFY(created);
+        QCOMPARE(created->item.id(), 3);
+        QCOMPARE(created->tags.size(), 1);
+
+        const FaultServer::Request &request = m_server.requests().first();
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        QCOMPARE(sent.value(QStringLiteral("Item")).toObject().value(QStringLiteral("Title")).toString(), QStringLiteral("Psalm 23"));
+        QCOMPARE(sent.value(QStringLiteral("Tags")).toArray().size(), 1);
+    }
+
+    void itemAnswersThatAreNotItemsThrow_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("create: not JSON") << false << QByteArray("created!");
+        QTest::newRow("create: an array") << false << QByteArray("[]");
+        QTest::newRow("update: not JSON") << true << QByteArray("<html>");
+        QTest::newRow("update: item without id") << true << QByteArray(R"({"title":"x"})");
+    }
+    void itemAnswersThatAreNotItemsThrow()
+    {
+        QFETCH(bool, update);
+        QFETCH(QByteArray, body);
+        m_server.answer(update ? "item/Update" : "item/Create", FaultServer::response(200, body));
+        if (update)
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpItem::update(sampleItem())));
+        else
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpItem::create(sampleItem())));
+    }
+
+    void failedUpdateShowsMessageAndKeepsTheItem()
+    {
+        QSignalSpy snackbars(NavService::g().navigator(), &Navigator::snackbarRequested);
+        m_server.answer("item/Update", FaultServer::response(500, {}));
+        const ItemWithTags given = sampleItem();
+
+        QCOMPARE(blockingWait(HttpItem::update(given)), given);
+        QCOMPARE(snackbars.size(), 1);
+        QCOMPARE(snackbars.first().first().toString(), QStringLiteral("Error updating item on the server"));
+        QVERIFY(m_log.hasStartingWith(QStringLiteral("Updating item with JSON: {\"Item\":")));
+        QCOMPARE(m_server.requests().first().method, QByteArray("PUT"));
+    }
+
+    void practiceCreateAndDelete()
+    {
+        blockingWait(HttpPractice::create(12));
+        blockingWait(HttpPractice::del(12));
+        QCOMPARE(m_server.requests().size(), 2);
+        QCOMPARE(m_server.requests().at(0).method, QByteArray("POST"));
+        QCOMPARE(m_server.requests().at(0).path, QByteArray("practice/Create"));
+        QCOMPARE(m_server.requests().at(0).body, QByteArray("12"));
+        QCOMPARE(m_server.requests().at(1).method, QByteArray("DELETE"));
+        QCOMPARE(m_server.requests().at(1).path, QByteArray("practice/Delete/12"));
+    }
+
+    void signInRequestsAreAnonymous()
+    {
+        m_server.answer("user/authenticate", FaultServer::response(400, "wrong code"));
+        blockingWait(HttpUser::emailAuthLink(QStringLiteral("ann@example.org")));
+        const HttpResult result = blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234")));
+
+        QCOMPARE(result.data, std::nullopt);
+        QVERIFY(!AuthenticatedService::g().isAuthenticated());
+        QVERIFY(m_log.has(QStringLiteral("anonymous: user/emailAuthLink")));
+        QVERIFY(m_log.has(QStringLiteral("anonymous: user/authenticate")));
+        QCOMPARE(m_server.requests().at(1).body, QByteArray(R"({"email":"ann@example.org","token":"1234"})"));
+    }
+
+    void signInWithAnUnreadableUserStoresNothing()
+    {
+        StorageService::user().detailRemove();
+        m_server.answer("user/authenticate", FaultServer::response(200, R"({"id":"5","email":"ann@example.org"})"));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234"))));
+        QVERIFY(!AuthenticatedService::g().isAuthenticated());
+        QCOMPARE(StorageService::user().detail(), std::nullopt);
+    }
+
+    void scriptureQueriesArePercentEncoded()
+    {
+        m_server.answer("scripture/get", FaultServer::response(404, {}));
+        m_server.answer("scripture/copyright", FaultServer::response(404, {}));
+        QCOMPARE(blockingWait(HttpScripture::get(QStringLiteral("RVR1960"), QStringLiteral("1 Juan 3:16-18&x"))), std::nullopt);
+        QCOMPARE(blockingWait(HttpScripture::getCopyright(QStringLiteral("NVI-PT"))), std::nullopt);
+        QCOMPARE(m_server.requests().at(0).path, QByteArray("scripture/get?version=RVR1960&reference=1%20Juan%203%3A16-18%26x"));
+        QCOMPARE(m_server.requests().at(1).path, QByteArray("scripture/copyright?version=NVI-PT"));
+    }
+
+    void scriptureThatIsNotJsonGivesNone()
+    {
+        m_server.answer("scripture/get", FaultServer::response(200, "John 3:16 For God so loved"));
+        QCOMPARE(blockingWait(HttpScripture::get(QStringLiteral("KJV"), QStringLiteral("John 3:16"))), std::nullopt);
+        QVERIFY(m_log.has(QStringLiteral("Raw result.data: John 3:16 For God so loved")));
+        QVERIFY(m_log.hasStartingWith(QStringLiteral("Scripture get error: ")));
+    }
+
+    void emptyCopyrightIsNotCached()
+    {
+        m_server.answer("scripture/copyright", FaultServer::response(200, {}));
+        QCOMPARE(blockingWait(HttpScripture::getCopyright(QStringLiteral("WEB"))), std::nullopt);
+        QCOMPARE(blockingWait(HttpScripture::getCopyright(QStringLiteral("WEB"))), std::nullopt);
+        QCOMPARE(m_server.requests().size(), 2);
+        QVERIFY(!blockingWait(db().getCopyright(QStringLiteral("WEB"))));
+    }
+
+    // The cache keeps lists joined with "," and "###", so a separator inside
+    // an entry splits it when the passage is read back.
+    void cachedPassageComesBackSplit_data()
+    {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("verses");
+        QTest::newRow("separators inside") << QByteArray("\"verseNumbers\":[\"1,2\"],\"verses\":[\"a###b\"]")
+                                           << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+                                           << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("no verses") << QByteArray(R"("verseNumbers":[],"verses":[])") << QStringList{QString()}
+                                   << QStringList{QString()};
+    }
+    void cachedPassageComesBackSplit()
+    {
+        QFETCH(QByteArray, lists);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, verses);
+        const QString reference = QString::fromLatin1(QTest::currentDataTag());
+        m_server.answer("scripture/get", FaultServer::response(200, R"({"reference":")" + reference.toLatin1()
+                                                                    + R"(","version":"KJV","title":"t",)" + lists + "}"));
+        QVERIFY(blockingWait(HttpScripture::get(QStringLiteral("KJV"), reference)));
+
+        const std::optional<ScriptureReference> cached = blockingWait(HttpScripture::get(QStringLiteral("KJV"), reference));
+        QVERIFY(cached);
+        QEXPECT_FAIL("no verses", "Scripture::fromLists joins an empty list into a null text, stored as NULL", Abort);
+        QVERIFY2(m_log.has(QStringLiteral("Found scripture in local DB for KJV ") + reference),
+                 qPrintable(m_log.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(cached->verseNumbers, numbers);
+        QCOMPARE(cached->verses, verses);
+        QCOMPARE(cached->content(), verses.join(QLatin1Char(' ')));
+        QCOMPARE(m_server.requests().size(), 1);
+    }
+
+    // Calls made together for one key share one request; every caller gets the
+    // text, and the cache holds it once.
+    void simultaneousCallsShareOneRequest()
+    {
+        m_server.answer("scripture/get", FaultServer::response(200, R"({"reference":"Ruth 1:16","version":"WEB",)"
+                                                                    R"("title":"Ruth 1:16","verseNumbers":[16],"verses":["Where you go, I will go"]})"));
+        m_server.answer("scripture/copyright", FaultServer::response(200, "Public domain"));
+        std::vector<QCoro::Task<std::optional<ScriptureReference>>> passages;
+        std::vector<QCoro::Task<std::optional<QString>>> notices;
+        for (int i = 0; i < 3; ++i) {
+            passages.push_back(HttpScripture::get(QStringLiteral("WEB"), QStringLiteral("Ruth 1:16")));
+            notices.push_back(HttpScripture::getCopyright(QStringLiteral("WEB")));
+        }
+        for (auto &passage : passages) {
+            const std::optional<ScriptureReference> got = blockingWait(std::move(passage));
+            QVERIFY(got);
+            QCOMPARE(got->verseNumbers, QStringList{QStringLiteral("16")});
+        }
+        for (auto &notice : notices)
+            QCOMPARE(blockingWait(std::move(notice)), std::optional(QStringLiteral("Public domain")));
+        QCOMPARE(m_server.requests().size(), 2);
+        QVERIFY(blockingWait(db().scripturesDao().get(QStringLiteral("WEB"), QStringLiteral("Ruth 1:16"))));
+    }
+};
+
+QTEST_MAIN(HttpEndpointsTest)
+#include "http_endpoints.test.moc"

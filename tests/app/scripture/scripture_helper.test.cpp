@@ -1,0 +1,80 @@
+// Which items the scripture helper resolves, and what it attaches.
+#include "blocking_wait.h"
+#include "fault_server.h"
+#include "log_capture.h"
+
+#include "db/database.h"
+#include "http/http.client.h"
+#include "scripture/scripture.helper.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+namespace {
+
+const Tag bible(1, QStringLiteral("Bible"), QStringLiteral("2024"), 0, 4);
+const Tag poems(2, QStringLiteral("Poems"), QStringLiteral("2024"), 0, 4);
+
+ItemWithTags itemWith(const QString &content, const QList<Tag> &tags)
+{
+    return ItemWithTags{Item(3, QStringLiteral("John 3:16"), content, QStringLiteral("2024"), 0), tags, {}, {}};
+}
+
+} // namespace
+
+class ScriptureHelperTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FaultServer m_server;
+    LogCapture m_log;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        blockingWait(initDatabase());
+        blockingWait(initHttpClient());
+        httpClient().setBaseUrl(m_server.baseUrl());
+        m_server.answer("scripture/get", FaultServer::response(200, R"({"reference":"John 3:16","version":"ABCDEFGHIJ",)"
+                                                                    R"("title":"John 3:16","verseNumbers":["16"],"verses":["For God so loved"]})"));
+        m_server.answer("scripture/copyright", FaultServer::response(200, R"(Public <a href="https://example.org">domain</a>)"));
+    }
+
+    void resolvesOnlyScriptureItems_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QList<Tag>>("tags");
+        QTest::addColumn<bool>("resolved");
+        QTest::newRow("version code of 10 characters") << QStringLiteral("ABCDEFGHIJ") << QList<Tag>{poems, bible} << true;
+        QTest::newRow("content of 11 characters") << QStringLiteral("ABCDEFGHIJK") << QList<Tag>{bible} << false;
+        QTest::newRow("no Bible tag") << QStringLiteral("KJV") << QList<Tag>{poems} << false;
+        QTest::newRow("tag named bible in lower case")
+            << QStringLiteral("KJV") << QList<Tag>{Tag(9, QStringLiteral("bible"), QStringLiteral(""), 0, 0)} << false;
+    }
+    void resolvesOnlyScriptureItems()
+    {
+        QFETCH(QString, content);
+        QFETCH(QList<Tag>, tags);
+        QFETCH(bool, resolved);
+        const ItemWithTags given = itemWith(content, tags);
+        m_server.clearRequests();
+
+        const ItemWithTags result = blockingWait(ScriptureHelper::resolveContent(given));
+        if (!resolved) {
+            QCOMPARE(result, given);
+            QVERIFY(m_server.requests().isEmpty());
+            return;
+        }
+        QCOMPARE(result.item, given.item);
+        QCOMPARE(result.tags, given.tags);
+        QCOMPARE(result.content(), QStringLiteral("For God so loved"));
+        QCOMPARE(result.copyright, std::optional(QStringLiteral(R"(Public <a href="https://example.org">domain</a>)")));
+        QCOMPARE(m_server.requests().size(), 2);
+        QVERIFY(m_server.requests().first().path.startsWith("scripture/get?"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ScriptureHelperTest)
+#include "scripture_helper.test.moc"
