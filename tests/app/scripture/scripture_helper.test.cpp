@@ -13,6 +13,7 @@
 namespace {
 
 const Tag bible(1, QStringLiteral("Bible"), QStringLiteral("2024"), 0, 4);
+const QString notice = QStringLiteral("Public <a href=\"https://example.org\">domain</a>");
 const Tag poems(2, QStringLiteral("Poems"), QStringLiteral("2024"), 0, 4);
 
 ItemWithTags itemWith(const QString &content, const QList<Tag> &tags)
@@ -39,7 +40,7 @@ private Q_SLOTS:
         httpClient().setBaseUrl(m_server.baseUrl());
         m_server.answer("scripture/get", FaultServer::response(200, R"({"reference":"John 3:16","version":"ABCDEFGHIJ",)"
                                                                     R"("title":"John 3:16","verseNumbers":["16"],"verses":["For God so loved"]})"));
-        m_server.answer("scripture/copyright", FaultServer::response(200, R"(Public <a href="https://example.org">domain</a>)"));
+        m_server.answer("scripture/copyright", FaultServer::response(200, notice.toUtf8()));
     }
 
     void resolvesOnlyScriptureItems_data()
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(result.item, given.item);
         QCOMPARE(result.tags, given.tags);
         QCOMPARE(result.content(), QStringLiteral("For God so loved"));
-        QCOMPARE(result.copyright, std::optional(QStringLiteral(R"(Public <a href="https://example.org">domain</a>)")));
+        QCOMPARE(result.copyright, std::optional(notice));
         QCOMPARE(m_server.requests().size(), 2);
         QVERIFY(m_server.requests().first().path.startsWith("scripture/get?"));
     }
