@@ -59,19 +59,10 @@ QCoro::Task<> storeAndReadOrExit(Database &database)
     }
 }
 
-// run(round, timer) restarts the timer once its setup is done.
-template<typename Fn>
-double medianMilliseconds(Fn run)
+double median(QList<double> times)
 {
-    QList<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run(round, timer);
-        times << timer.nsecsElapsed() / 1e6;
-    }
     std::sort(times.begin(), times.end());
-    return times[rounds / 2];
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -82,17 +73,27 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     devlog::setSink([](const QString &) {}); // the rebuild's log lines are not measured
 
-    const double daos = medianMilliseconds([&](int round, QElapsedTimer &timer) {
-        Database database(folder.filePath(u"daos-%1.sqlite"_s.arg(round)));
-        QCoro::waitFor(database.run([](SqlConnection &) {})); // opening is not measured
-        timer.restart();
-        QCoro::waitFor(storeAndReadOrExit(database));
-    });
-    const double raw = medianMilliseconds([&](int round, QElapsedTimer &timer) {
-        RawPracticeList list(folder.filePath(u"raw-%1.sqlite"_s.arg(round)));
-        timer.restart();
-        list.storeAndRead(entries, tagCount);
-    });
+    // The two paths take turns, so a busy machine slows both alike.
+    QList<double> daoTimes;
+    QList<double> rawTimes;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        {
+            Database database(folder.filePath(u"daos-%1.sqlite"_s.arg(round)));
+            QCoro::waitFor(database.run([](SqlConnection &) {})); // opening is not measured
+            timer.start();
+            QCoro::waitFor(storeAndReadOrExit(database));
+        }
+        daoTimes << timer.nsecsElapsed() / 1e6;
+        {
+            RawPracticeList list(folder.filePath(u"raw-%1.sqlite"_s.arg(round)));
+            timer.start();
+            list.storeAndRead(entries, tagCount);
+        }
+        rawTimes << timer.nsecsElapsed() / 1e6;
+    }
+    const double daos = median(daoTimes);
+    const double raw = median(rawTimes);
 
     std::printf("%d practice entries stored and read back (median of %d runs)\n", entries, rounds);
     std::printf("  DAOs on the database worker: %8.1f ms\n", daos);

@@ -3,10 +3,11 @@
 #include "copyright.db.h"
 #include "sql.connection.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <coroutine>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -50,12 +51,16 @@ public:
     QCoro::Task<> insertCopyright(CopyrightData row);
 
 private:
+    template<typename Fn>
+    class WorkerCall;
+
     SqlConnection &openConnection();
-    template<typename T>
-    static QCoro::Task<T> resultOf(QFuture<T> future);
+    template<typename Call>
+    static auto awaitCall(std::unique_ptr<Call> call) -> QCoro::Task<typename Call::Result>;
 
     QString m_filePath;
     QThreadPool m_worker;
+    QObject m_resumer; // resumes waiting coroutines on the thread that made the database
     std::unique_ptr<SqlConnection> m_connection; // touched on the worker only
     std::unique_ptr<ItemsDao> m_itemsDao;
     std::unique_ptr<TagsDao> m_tagsDao;
@@ -66,21 +71,61 @@ private:
     std::unique_ptr<RecordingsDao> m_recordingsDao;
 };
 
+// Runs the function on the worker and resumes the awaiting coroutine through
+// a queued call on the resumer's thread, with the result or the exception.
+template<typename Fn>
+class Database::WorkerCall
+{
+public:
+    using Result = std::invoke_result_t<Fn &, SqlConnection &>;
+
+    WorkerCall(Database &database, Fn fn) : m_database(database), m_fn(std::move(fn)) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_database.m_worker.start([this, waiting] {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    m_fn(m_database.openConnection());
+                else
+                    m_result.emplace(m_fn(m_database.openConnection()));
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&m_database.m_resumer, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+
+    Result await_resume()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*m_result);
+    }
+
+private:
+    Database &m_database;
+    Fn m_fn;
+    std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> m_result;
+    std::exception_ptr m_error;
+};
+
 template<typename Fn>
 auto Database::run(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn &, SqlConnection &>>
 {
-    return resultOf(QtConcurrent::run(&m_worker, [this, fn = std::move(fn)]() mutable {
-        return fn(openConnection());
-    }));
+    return awaitCall(std::make_unique<WorkerCall<Fn>>(*this, std::move(fn)));
 }
 
-template<typename T>
-QCoro::Task<T> Database::resultOf(QFuture<T> future)
+template<typename Call>
+auto Database::awaitCall(std::unique_ptr<Call> call) -> QCoro::Task<typename Call::Result>
 {
-    if constexpr (std::is_void_v<T>)
-        co_await future;
+    if constexpr (std::is_void_v<typename Call::Result>)
+        co_await *call;
     else
-        co_return co_await future;
+        co_return co_await *call;
 }
 
 // The process-wide database, created by initDatabase(); "db.sqlite" in the data folder.
