@@ -2,7 +2,7 @@
 
 QJsonValue jsonMember(const QJsonObject &object, const QString &camelName)
 {
-    if (const auto it = object.constFind(camelName); it != object.constEnd())
+    if (const auto it = object.constFind(camelName); it != object.constEnd() && !it->isNull())
         return *it;
     QString pascal = camelName;
     if (!pascal.isEmpty())
