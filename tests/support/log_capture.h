@@ -35,7 +35,6 @@ public:
         return result;
     }
     bool has(const QString &message) const { return messages().contains(message); }
-    qsizetype count(const QString &message) const { return messages().count(message); }
     bool hasStartingWith(const QString &prefix) const
     {
         const QStringList all = messages();

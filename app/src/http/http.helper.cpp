@@ -33,7 +33,6 @@ RequestOptions HttpHelper::_getOptions(bool anonymous)
 {
     RequestOptions options;
     options.anonymous = anonymous;
-    options.withCredentials = !anonymous;
     options.setHeader("Content-Type", json);
     options.setHeader("Accept", json);
     return options;

@@ -9,12 +9,11 @@
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
-// Per-request options. The two flags are local marks for the request log;
-// the cookie jar serves anonymous and signed-in requests alike.
+// Per-request options. `anonymous` only marks the request for the log
+// ("anon" or "withCredentials"); the cookie jar serves both kinds alike.
 struct RequestOptions
 {
     bool anonymous = false;
-    bool withCredentials = false;
     HttpHeaders headers;
 
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -20,8 +20,10 @@ QCoro::Task<HttpResult> HttpUser::authenticate(QString email, QString code)
         AuthenticatedService::g().setUser(*result.data);
         StorageService::user().detailWrite(*result.data);
         co_await initServices();
+        // Not awaited: the root screen stays until the user signs out, and
+        // the caller must get its result now.
         if (gi.isRegistered<NavService>())
-            co_await NavService::g().toAndRemoveAll();
+            NavService::g().toAndRemoveAll();
     }
     co_return result;
 }
