@@ -21,11 +21,22 @@ Scripture::Scripture(QString reference, QString version, QString title, QString 
 {
 }
 
+namespace {
+
+// An empty list is stored as the empty text: the columns are NOT NULL, and a
+// null QString would be bound as NULL.
+QString joined(const QStringList &parts, const QString &separator)
+{
+    return parts.isEmpty() ? u""_s : parts.join(separator);
+}
+
+} // namespace
+
 Scripture Scripture::fromLists(QString reference, QString version, QString title,
                                const QStringList &verseNumbers, const QStringList &verses)
 {
     return Scripture(std::move(reference), std::move(version), std::move(title),
-                     verseNumbers.join(verseNumberSeparator), verses.join(verseSeparator));
+                     joined(verseNumbers, verseNumberSeparator), joined(verses, verseSeparator));
 }
 
 QStringList Scripture::verseNumberList() const

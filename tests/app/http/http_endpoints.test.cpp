@@ -258,7 +258,6 @@ private Q_SLOTS:
 
         const std::optional<ScriptureReference> cached = blockingWait(HttpScripture::get(QStringLiteral("KJV"), reference));
         QVERIFY(cached);
-        QEXPECT_FAIL("no verses", "Scripture::fromLists joins an empty list into a null text, stored as NULL", Abort);
         QVERIFY2(m_log.has(QStringLiteral("Found scripture in local DB for KJV ") + reference),
                  qPrintable(m_log.messages().join(QLatin1Char('\n'))));
         QCOMPARE(cached->verseNumbers, numbers);
