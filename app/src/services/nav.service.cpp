@@ -105,8 +105,3 @@ void NavService::toBrowseTag(const Tag &tag)
         AppState::g().setPendingTagNavigation(tag);
     });
 }
-
-void NavService::open(const QString &route, const QVariant &arguments)
-{
-    to(route, arguments);
-}

@@ -37,11 +37,9 @@ public:
     QCoro::Task<QVariant> toScreen(std::unique_ptr<Screen> screen);
     QCoro::Task<> toAndRemoveAll();
     Q_INVOKABLE void back();
-    Q_INVOKABLE void backUntil();
+    void backUntil();
     // Back to the root screen, then the tag's screen inside the Browse tab.
     void toBrowseTag(const Tag &tag);
-    // For views: opens a route without waiting for it to close.
-    Q_INVOKABLE void open(const QString &route, const QVariant &arguments = {});
 
 private:
     bool isMounted() const { return m_navigator.mounted(); }
