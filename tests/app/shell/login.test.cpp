@@ -39,7 +39,7 @@ class LoginTest : public QObject
         auto *code = qobject_cast<LoginCodeScreen *>(stack().top());
         // The new mail replaces the old code (rarely it draws the same one).
         if (code)
-            QTest::qWaitFor([&] { return m_server.latestCode(email) != before; }, 5000);
+            (void)QTest::qWaitFor([&] { return m_server.latestCode(email) != before; }, 5000);
         return code;
     }
 
