@@ -11,11 +11,11 @@ class QJSEngine;
 // CIE LCh, derived from one seed colour.
 struct ColorScheme
 {
-    QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
-    QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
-    QColor error, onError;
+    QColor primary, onPrimary, primaryContainer;
+    QColor secondary, onSecondary, secondaryContainer;
+    QColor error;
     QColor surface, onSurface, surfaceContainer, surfaceContainerHighest, onSurfaceVariant;
-    QColor outline, outlineVariant, inverseSurface, inverseOnSurface;
+    QColor outline, inverseSurface, inverseOnSurface;
 
     static ColorScheme fromSeed(QColor seed, bool dark);
 };
@@ -30,15 +30,12 @@ class ThemeColors : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
-    Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QColor primary READ primary NOTIFY changed)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
     Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
     Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changed)
     Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
-    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
     Q_PROPERTY(QColor error READ error NOTIFY changed)
     Q_PROPERTY(QColor surface READ surface NOTIFY changed)
     Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
@@ -46,7 +43,6 @@ class ThemeColors : public QObject
     Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY changed)
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
     Q_PROPERTY(QColor outline READ outline NOTIFY changed)
-    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
     Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changed)
     Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY changed)
 
@@ -54,15 +50,12 @@ public:
     explicit ThemeColors(QObject *parent = nullptr);
     static ThemeColors *create(QQmlEngine *, QJSEngine *) { return new ThemeColors; }
 
-    bool dark() const;
     QColor primary() const { return scheme().primary; }
     QColor onPrimary() const { return scheme().onPrimary; }
     QColor primaryContainer() const { return scheme().primaryContainer; }
-    QColor onPrimaryContainer() const { return scheme().onPrimaryContainer; }
     QColor secondary() const { return scheme().secondary; }
     QColor onSecondary() const { return scheme().onSecondary; }
     QColor secondaryContainer() const { return scheme().secondaryContainer; }
-    QColor onSecondaryContainer() const { return scheme().onSecondaryContainer; }
     QColor error() const { return scheme().error; }
     QColor surface() const { return scheme().surface; }
     QColor onSurface() const { return scheme().onSurface; }
@@ -70,7 +63,6 @@ public:
     QColor surfaceContainerHighest() const { return scheme().surfaceContainerHighest; }
     QColor onSurfaceVariant() const { return scheme().onSurfaceVariant; }
     QColor outline() const { return scheme().outline; }
-    QColor outlineVariant() const { return scheme().outlineVariant; }
     QColor inverseSurface() const { return scheme().inverseSurface; }
     QColor inverseOnSurface() const { return scheme().inverseOnSurface; }
 
@@ -78,5 +70,6 @@ Q_SIGNALS:
     void changed();
 
 private:
+    bool dark() const;
     const ColorScheme &scheme() const { return dark() ? darkTheme() : lightTheme(); }
 };

@@ -38,16 +38,6 @@ QCoro::Task<QVariant> Navigator::push(QString route, std::unique_ptr<Screen> scr
     return waitUntilClosed(closed);
 }
 
-QCoro::Task<QVariant> Navigator::replaceTop(QString route, std::unique_ptr<Screen> screen)
-{
-    if (!m_entries.empty()) {
-        Entry old = std::move(m_entries.back());
-        m_entries.pop_back();
-        closeEntry(old, {});
-    }
-    return push(std::move(route), std::move(screen));
-}
-
 QCoro::Task<QVariant> Navigator::pushAndRemoveAll(QString route, std::unique_ptr<Screen> screen)
 {
     std::vector<Entry> old = std::move(m_entries);

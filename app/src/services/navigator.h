@@ -45,7 +45,6 @@ public:
 
     // Completes with the value the entry is popped with (null when removed otherwise).
     QCoro::Task<QVariant> push(QString route, std::unique_ptr<Screen> screen, Kind kind = Kind::screen);
-    QCoro::Task<QVariant> replaceTop(QString route, std::unique_ptr<Screen> screen);
     QCoro::Task<QVariant> pushAndRemoveAll(QString route, std::unique_ptr<Screen> screen);
     // Closes the top entry when there is more than one.
     Q_INVOKABLE bool pop(const QVariant &result = {});
