@@ -3,5 +3,7 @@ import Kardia
 
 // The Browse tab: the screens of its own navigator.
 NavigatorView {
-    id: root
+    required property BrowseNavigator screen
+
+    navigator: screen.tabNavigator
 }

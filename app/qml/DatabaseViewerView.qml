@@ -4,20 +4,23 @@ import QtQuick.Layouts
 import Kardia
 
 // Read-only viewer of the local database: pick a table, see its rows.
-Page {
+ScreenPage {
     id: root
 
-    readonly property DatabaseViewer viewer: DatabaseViewer {}
+    required property DatabaseViewerScreen screen
+    readonly property DatabaseViewer viewer: screen.viewer
 
     header: UserAppBar {
-        title: root.viewer.table ? root.title + " · " + root.viewer.table : root.title
+        screen: root.screen
+        title: root.viewer.table ? root.screen.title + " · " + root.viewer.table : root.screen.title
     }
-    background: Rectangle { color: Theme.surface }
 
     ListView {
         objectName: "tableList"
         anchors.fill: parent
         visible: !root.viewer.table
+        focus: visible
+        keyNavigationEnabled: true
         model: root.viewer.tables
         delegate: ItemDelegate {
             required property string modelData
@@ -25,6 +28,7 @@ Page {
             text: modelData
             Accessible.name: modelData
             onClicked: root.viewer.open(modelData)
+            Keys.onReturnPressed: root.viewer.open(modelData)
         }
     }
 
@@ -43,10 +47,16 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: root.viewer.error ? root.viewer.error : qsTr("%n row(s)", "", root.viewer.rows.length)
+                text: root.viewer.error ? root.viewer.error : qsTr("%n row(s)", "", root.viewer.rows.count)
                 color: root.viewer.error ? Theme.error : Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
+        }
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.viewer.rows.loading
+            running: visible
         }
 
         ListView {
@@ -58,7 +68,7 @@ Page {
             model: root.viewer.rows
             delegate: Frame {
                 id: rowFrame
-                required property var modelData
+                required property var cells
                 width: ListView.view.width
                 background: Rectangle { radius: 8; color: Theme.surfaceContainer }
                 Column {
@@ -71,7 +81,7 @@ Page {
                             width: parent.width
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
-                            text: modelData + ": " + rowFrame.modelData[index]
+                            text: modelData + ": " + rowFrame.cells[index]
                             font.pixelSize: 13
                         }
                     }

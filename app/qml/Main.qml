@@ -6,9 +6,9 @@ import Kardia
 ApplicationWindow {
     id: window
 
-    width: 480
-    height: 860
-    minimumWidth: 360
+    width: 1024
+    height: 768
+    minimumWidth: 420
     minimumHeight: 560
     visible: true
     title: qsTr("Kardia")

@@ -4,84 +4,92 @@ import QtQuick.Layouts
 import Kardia
 
 // The four root tabs; only the selected tab's screen exists.
-Page {
+ScreenPage {
     id: root
 
     required property RootScreen screen
 
-    background: Rectangle { color: Theme.surface }
+    maximumContentWidth: width
+
+    function showTab() {
+        body.setSource("qrc:/Kardia/qml/" + root.screen.tab.view, { screen: root.screen.tab })
+    }
 
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: [browseTab, partnersTab, statsTab, practiceTab][root.screen.selectedIndex]
+        focus: true
+        Component.onCompleted: root.showTab()
     }
 
-    Component {
-        id: browseTab
-        BrowseTabView { navigator: root.screen.browseNavigator }
-    }
-    Component {
-        id: partnersTab
-        DatabaseViewerView { title: qsTr("Partners") }
-    }
-    Component {
-        id: statsTab
-        DatabaseViewerView { title: qsTr("Stats") }
-    }
-    Component {
-        id: practiceTab
-        PracticeTabView {}
+    Connections {
+        target: root.screen
+        function onSelectedIndexChanged() { root.showTab() }
     }
 
-    footer: Rectangle {
-        implicitHeight: 72
-        color: Theme.surfaceContainer
+    Repeater {
+        model: root.screen.tabs.length
+        delegate: Item {
+            required property int index
+            Shortcut {
+                sequence: "Ctrl+" + (index + 1)
+                onActivated: root.screen._changePage(index)
+            }
+        }
+    }
 
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
+    footer: TabBar {
+        id: tabBar
+        objectName: "rootTabBar"
+        position: TabBar.Footer
+        currentIndex: root.screen.selectedIndex
+        Accessible.role: Accessible.PageTabList
+        background: Rectangle { color: Theme.surfaceContainer }
 
-            Repeater {
-                model: root.screen.tabs
-                delegate: AbstractButton {
-                    id: tab
-                    required property int index
-                    required property var modelData
-                    readonly property bool selected: root.screen.selectedIndex === index
+        Repeater {
+            model: root.screen.tabs
+            delegate: TabButton {
+                id: tab
+                required property int index
+                required property var modelData
+                readonly property bool selected: root.screen.selectedIndex === index
 
-                    objectName: "tab" + modelData.title
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: modelData.title
-                    Accessible.checked: selected
-                    onClicked: root.screen._changePage(index)
+                objectName: "tab" + modelData.title
+                implicitHeight: 72
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.title
+                Accessible.checked: selected
+                onClicked: root.screen._changePage(index)
 
-                    contentItem: ColumnLayout {
-                        spacing: 2
-                        Item { Layout.fillHeight: true }
-                        Rectangle {
-                            Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: 64
-                            implicitHeight: 32
-                            radius: 16
-                            color: tab.selected ? Theme.secondaryContainer : "transparent"
-                            Icon {
-                                anchors.centerIn: parent
-                                name: tab.modelData.icon
-                                color: tab.selected ? Theme.primary : Theme.onSurfaceVariant
-                            }
+                background: Rectangle {
+                    color: "transparent"
+                    border.width: tab.visualFocus ? 2 : 0
+                    border.color: Theme.primary
+                    radius: 8
+                }
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    Item { Layout.fillHeight: true }
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 64
+                        implicitHeight: 32
+                        radius: 16
+                        color: tab.selected ? Theme.secondaryContainer : "transparent"
+                        Icon {
+                            anchors.centerIn: parent
+                            name: tab.modelData.icon
+                            color: tab.selected ? Theme.primary : Theme.onSurfaceVariant
                         }
-                        Label {
-                            Layout.alignment: Qt.AlignHCenter
-                            text: tab.modelData.title
-                            font.pixelSize: 12
-                            font.bold: tab.selected
-                            color: tab.selected ? Theme.onSurface : Theme.onSurfaceVariant
-                        }
-                        Item { Layout.fillHeight: true }
                     }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: tab.modelData.title
+                        font.pixelSize: 12
+                        font.bold: tab.selected
+                        color: tab.selected ? Theme.onSurface : Theme.onSurfaceVariant
+                    }
+                    Item { Layout.fillHeight: true }
                 }
             }
         }

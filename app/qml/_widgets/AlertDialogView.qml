@@ -3,40 +3,46 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-Dialog {
+// Title, scrolling message and one "OK" button; only "OK" closes it.
+ModalLayer {
     id: root
 
     required property AlertDialog screen
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent.width - 48, 420)
-    modal: true
-    visible: true
-    closePolicy: Popup.NoAutoClose
-    title: screen.title
-    Accessible.name: screen.title
+    accessibleName: screen.title
 
-    contentItem: ScrollView {
-        implicitHeight: Math.min(message.implicitHeight, root.parent.height * 0.5)
+    ColumnLayout {
+        width: parent.width
+        spacing: 16
+
         Label {
-            id: message
-            width: root.availableWidth
-            text: root.screen.message
+            Layout.fillWidth: true
+            text: root.screen.title
+            font.pixelSize: 22
+            color: Theme.onSurface
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
         }
-    }
-
-    footer: RowLayout {
-        Item { Layout.fillWidth: true }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(message.implicitHeight, root.height * 0.5)
+            Label {
+                id: message
+                width: root.width > 0 ? Math.min(root.width - 48, 420) - 48 : 0
+                text: root.screen.message
+                color: Theme.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
         CustomButton {
             objectName: "alertOk"
-            Layout.margins: 12
+            Layout.alignment: Qt.AlignRight
             label: qsTr("OK")
             type: "secondary"
             pressAction: () => root.screen.ok()
             focus: true
             Keys.onReturnPressed: root.screen.ok()
+            Keys.onEnterPressed: root.screen.ok()
         }
     }
 }

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-// Mirrors a C++ Navigator: its screens on a StackView, its dialogs as modal
-// popups above, and its message bars at the bottom.
-Item {
+// Mirrors a C++ Navigator: each screen is a page of a StackView, the dialogs
+// above a screen are drawn on its page (so a screen opened later covers
+// them), and message bars show at the bottom. A page or dialog tells the
+// navigator when it has gone, so its closed screen can be released.
+FocusScope {
     id: root
 
     required property Navigator navigator
@@ -33,24 +35,52 @@ Item {
     }
 
     Component {
-        id: page
+        id: dialogView
         Loader {
+            required property Screen modelData
+            anchors.fill: parent
+            z: 1000
+            focus: true
+            Component.onCompleted: setSource(root.viewUrl(modelData), { screen: modelData })
+            Component.onDestruction: root.navigator.releaseScreen(modelData)
+        }
+    }
+
+    Component {
+        id: page
+        FocusScope {
+            id: pageItem
             required property Screen screen
-            Component.onCompleted: setSource(root.viewUrl(screen), { screen: screen })
+            readonly property bool covered: screen.dialogs.length > 0
+
+            Loader {
+                anchors.fill: parent
+                focus: !pageItem.covered
+                enabled: !pageItem.covered
+                Component.onCompleted: setSource(root.viewUrl(pageItem.screen), { screen: pageItem.screen })
+            }
+            Repeater {
+                model: pageItem.screen.dialogs
+                delegate: dialogView
+            }
+            StackView.onRemoved: root.navigator.releaseScreen(screen)
         }
     }
 
     StackView {
         id: stack
+        objectName: "navigatorStack"
         anchors.fill: parent
         focus: true
     }
 
-    Repeater {
-        model: root.navigator.dialogs
-        delegate: Loader {
-            required property Screen modelData
-            Component.onCompleted: setSource(root.viewUrl(modelData), { screen: modelData })
+    // Dialogs raised before any screen.
+    Item {
+        anchors.fill: parent
+        visible: root.navigator.looseDialogs.length > 0
+        Repeater {
+            model: root.navigator.looseDialogs
+            delegate: dialogView
         }
     }
 

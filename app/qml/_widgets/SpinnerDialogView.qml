@@ -2,17 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-Popup {
+// A modal busy indicator while work runs.
+ModalLayer {
     required property SpinnerDialog screen
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    visible: true
-    closePolicy: Popup.NoAutoClose
-    background: null
-    contentItem: BusyIndicator {
+    showCard: false
+    accessibleName: qsTr("Working")
+
+    BusyIndicator {
         running: true
+        focus: true
         Accessible.name: qsTr("Working")
     }
 }

@@ -9,28 +9,26 @@ ToolBar {
     id: root
 
     property string title
-    // The screen this bar belongs to; its navigator decides the back arrow.
+    // The screen this bar belongs to: the arrow shows when a screen lies
+    // below it on its own navigator, and leaves that navigator.
     property Screen screen: null
-    readonly property Navigator navigator: screen && screen.navigator ? screen.navigator : NavService.navigator
     property var backAction: null
     default property alias actions: actionRow.data
 
-    readonly property bool showBack: navigator.canPop
+    readonly property bool showBack: !!screen && screen.hasScreenBelow
 
     function goBack() {
         if (backAction)
             backAction()
-        else if (navigator === NavService.navigator)
-            NavService.back()
         else
-            navigator.pop()
+            screen.finish(undefined)
     }
 
     background: Rectangle { color: Theme.surface }
 
     Shortcut {
         sequences: [StandardKey.Back, "Escape"]
-        enabled: root.showBack && root.visible
+        enabled: root.showBack && root.visible && root.enabled
         onActivated: root.goBack()
     }
 

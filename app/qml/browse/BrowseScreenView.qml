@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-Page {
+ScreenPage {
     id: root
 
     required property BrowseScreen screen
 
     header: UserAppBar { title: qsTr("Browsing"); screen: root.screen }
-    background: Rectangle { color: Theme.surface }
 
     PlaceholderNote {
         anchors.centerIn: parent

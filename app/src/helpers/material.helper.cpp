@@ -11,7 +11,7 @@ AlertDialog::AlertDialog(QString title, QString message)
 
 void AlertDialog::ok()
 {
-    NavService::g().navigator()->popEntry(this, true);
+    finish(true);
 }
 
 SpinnerDialog::SpinnerDialog()
@@ -39,8 +39,11 @@ void snackbar(const QString &message)
 QCoro::Task<> spinner(std::function<QCoro::Task<>()> operation)
 {
     auto *navigator = NavService::g().navigator();
-    auto closed = navigator->push(QStringLiteral("spinner"), std::make_unique<SpinnerDialog>(),
-                                  Navigator::Kind::dialog);
+    auto dialog = std::make_unique<SpinnerDialog>();
+    // Other entries may open above the spinner while the work runs; it
+    // closes its own entry, not the top one.
+    const QPointer<Screen> spinnerDialog = dialog.get();
+    auto closed = navigator->push(QStringLiteral("spinner"), std::move(dialog), Navigator::Kind::dialog);
     std::exception_ptr snackbarFailure;
     try {
         co_await operation();
@@ -51,7 +54,8 @@ QCoro::Task<> spinner(std::function<QCoro::Task<>()> operation)
             snackbarFailure = std::current_exception();
         }
     }
-    NavService::g().back();
+    if (spinnerDialog)
+        spinnerDialog->finish();
     co_await std::move(closed);
     if (snackbarFailure)
         std::rethrow_exception(snackbarFailure);

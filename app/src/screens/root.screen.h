@@ -4,8 +4,10 @@
 #include "services/navigator.h"
 
 #include <QList>
+#include <functional>
+#include <memory>
 
-// One tab of the root screen.
+// One tab of the root screen: what builds its screen, its title and icon.
 struct RootScreenTabDetail
 {
     Q_GADGET
@@ -13,6 +15,7 @@ struct RootScreenTabDetail
     Q_PROPERTY(QString icon MEMBER icon CONSTANT)
 
 public:
+    std::function<std::unique_ptr<Screen>()> screen;
     QString title;
     QString icon; // Material icon name
 };
@@ -23,8 +26,9 @@ public:
     static const QList<RootScreenTabDetail> &rootScreens();
 };
 
-// The four tabs; only the selected one exists. The Browse tab has its own
-// navigator, through which tag screens open inside it.
+// The four tabs. Only the selected tab's screen exists: it is built when the
+// tab is selected and closed when the tab is left, so a tab shown again
+// starts afresh.
 class RootScreen : public Screen
 {
     Q_OBJECT
@@ -32,17 +36,20 @@ class RootScreen : public Screen
     QML_UNCREATABLE("Opened through the route table")
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
-    Q_PROPERTY(Navigator *browseNavigator READ browseNavigator CONSTANT)
+    Q_PROPERTY(Screen *tab READ tab NOTIFY selectedIndexChanged)
 
 public:
     static constexpr int browseTab = 0;
     static constexpr int practiceTab = 3;
 
     RootScreen();
+    ~RootScreen() override;
 
     int selectedIndex() const { return m_selectedIndex; }
     QVariantList tabs() const;
-    Navigator *browseNavigator() { return &m_browseNavigator; }
+    Screen *tab() const { return m_tab.get(); }
+    // The Browse tab's navigator, while that tab is shown.
+    Navigator *browseNavigator() const;
 
     Q_INVOKABLE void _changePage(int index);
 
@@ -55,10 +62,9 @@ protected:
 private:
     void _onTabChanged();
     void _onPendingTagNavigation();
-    void resetBrowseTab();
     void setSelectedIndex(int index);
+    void closeTab();
 
     int m_selectedIndex = practiceTab;
-    // Only the selected tab lives: leaving Browse drops its screens.
-    Navigator m_browseNavigator;
+    std::unique_ptr<Screen> m_tab;
 };

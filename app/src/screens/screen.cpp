@@ -8,6 +8,12 @@ Screen::Screen(QString view, QObject *parent)
 {
 }
 
+void Screen::finish(const QVariant &value)
+{
+    if (Navigator *nav = navigator(); nav && m_mounted)
+        nav->finish(this, value);
+}
+
 void Screen::close()
 {
     if (!m_mounted)
@@ -15,6 +21,18 @@ void Screen::close()
     m_mounted = false;
     onClose();
     Q_EMIT mountedChanged();
+}
+
+void Screen::setPlacement(bool hasScreenBelow, QList<QObject *> dialogs)
+{
+    if (m_hasScreenBelow != hasScreenBelow) {
+        m_hasScreenBelow = hasScreenBelow;
+        Q_EMIT hasScreenBelowChanged();
+    }
+    if (m_dialogs != dialogs) {
+        m_dialogs = std::move(dialogs);
+        Q_EMIT dialogsChanged();
+    }
 }
 
 Navigator *Screen::navigator() const

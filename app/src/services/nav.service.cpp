@@ -9,11 +9,18 @@
 
 namespace {
 const QString rootRoute = QStringLiteral("/rootScreen");
+const QString practiceRoute = QStringLiteral("/practiceScreen");
 }
 
 NavService::NavService(QObject *parent)
     : QObject(parent)
+    , m_navigator(&Screens::build)
 {
+    m_navigator.setFinishHook([this](Screen *) {
+        rememberPrevious();
+        forgetLast();
+        _debug(std::nullopt);
+    });
 }
 
 NavService *NavService::create(QQmlEngine *, QJSEngine *)
@@ -28,6 +35,12 @@ void NavService::rememberPrevious()
     m_previousRoute = m_history.isEmpty() ? std::nullopt : std::optional(m_history.last());
 }
 
+void NavService::forgetLast()
+{
+    if (!m_history.isEmpty())
+        m_history.removeLast();
+}
+
 void NavService::_debug(const std::optional<QString> &target)
 {
     if (target)
@@ -40,7 +53,7 @@ QCoro::Task<QVariant> NavService::to(QString route, QVariant arguments)
 {
     if (!isMounted())
         co_return QVariant();
-    auto screen = Screens::build(route, arguments);
+    auto screen = m_navigator.build(route, arguments);
     if (!screen) {
         d(QStringLiteral("no screen for route ") + route, DebugName::nav);
         co_return QVariant();
@@ -62,6 +75,22 @@ QCoro::Task<QVariant> NavService::toScreen(std::unique_ptr<Screen> screen)
     co_return co_await m_navigator.push(name, std::move(screen));
 }
 
+QCoro::Task<QVariant> NavService::replaceWith(ItemWithTags itemWithTags)
+{
+    if (!isMounted())
+        co_return QVariant();
+    auto screen = m_navigator.build(practiceRoute, QVariant::fromValue(itemWithTags));
+    if (!screen) {
+        d(QStringLiteral("no screen for route ") + practiceRoute, DebugName::nav);
+        co_return QVariant();
+    }
+    rememberPrevious();
+    forgetLast();
+    m_history.append(practiceRoute);
+    _debug(practiceRoute);
+    co_return co_await m_navigator.replaceTop(practiceRoute, std::move(screen));
+}
+
 QCoro::Task<> NavService::toAndRemoveAll()
 {
     if (!isMounted())
@@ -69,18 +98,17 @@ QCoro::Task<> NavService::toAndRemoveAll()
     rememberPrevious();
     m_history = QStringList{rootRoute};
     _debug(rootRoute);
-    co_await m_navigator.pushAndRemoveAll(rootRoute, Screens::build(rootRoute, {}));
+    co_await m_navigator.pushAndRemoveAll(rootRoute, m_navigator.build(rootRoute, {}));
 }
 
-void NavService::back()
+void NavService::back(const QVariant &value)
 {
     if (!isMounted() || !m_navigator.canPop())
         return;
     rememberPrevious();
-    if (!m_history.isEmpty())
-        m_history.removeLast();
+    forgetLast();
     _debug(std::nullopt);
-    m_navigator.pop();
+    m_navigator.pop(value);
 }
 
 void NavService::backUntil()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tags.db.h"
+#include "http/item.with.tags.h"
 #include "navigator.h"
 #include "service.registry.h"
 
@@ -35,8 +36,11 @@ public:
 
     QCoro::Task<QVariant> to(QString route, QVariant arguments = {});
     QCoro::Task<QVariant> toScreen(std::unique_ptr<Screen> screen);
+    // The top screen gives way to the mode choice of `itemWithTags`.
+    QCoro::Task<QVariant> replaceWith(ItemWithTags itemWithTags);
     QCoro::Task<> toAndRemoveAll();
-    Q_INVOKABLE void back();
+    // Screens leave with Screen::finish, which takes the same history step.
+    Q_INVOKABLE void back(const QVariant &value = {});
     void backUntil();
     // Back to the root screen, then the tag's screen inside the Browse tab.
     void toBrowseTag(const Tag &tag);
@@ -44,6 +48,7 @@ public:
 private:
     bool isMounted() const { return m_navigator.mounted(); }
     void rememberPrevious();
+    void forgetLast();
     void _debug(const std::optional<QString> &target);
 
     Navigator m_navigator;

@@ -1,19 +1,21 @@
 #include "navigator.h"
 
+#include "globals/dev.global.h"
+
 #include <QCoroSignal>
-#include <QTimer>
+#include <algorithm>
 
-namespace {
-// Long enough for the view's pop transition, which still shows the screen.
-constexpr int releaseDelayMs = 500;
-}
-
-Navigator::Navigator(QObject *parent)
+Navigator::Navigator(RouteBuilder builder, QObject *parent)
     : QObject(parent)
+    , m_builder(std::move(builder))
 {
 }
 
-Navigator::~Navigator() = default;
+Navigator::~Navigator()
+{
+    // Waiting coroutines resume with null instead of leaking their frames.
+    closeAll();
+}
 
 void Navigator::setMounted(bool mounted)
 {
@@ -23,28 +25,91 @@ void Navigator::setMounted(bool mounted)
     Q_EMIT mountedChanged();
 }
 
+void Navigator::attachView()
+{
+    setMounted(++m_views > 0);
+}
+
+void Navigator::detachView()
+{
+    setMounted(--m_views > 0);
+    if (m_views <= 0)
+        releaseClosed();
+}
+
+void Navigator::releaseScreen(QObject *screen)
+{
+    const auto it = std::find_if(m_closing.begin(), m_closing.end(),
+                                 [screen](const auto &closing) { return closing.get() == screen; });
+    if (it == m_closing.end())
+        return; // still on the stack: a view rebuilt its delegate
+    it->release()->deleteLater();
+    m_closing.erase(it);
+}
+
+void Navigator::releaseClosed()
+{
+    for (auto &screen : m_closing)
+        screen.release()->deleteLater();
+    m_closing.clear();
+}
+
+std::unique_ptr<Screen> Navigator::build(const QString &route, const QVariant &arguments) const
+{
+    return m_builder ? m_builder(route, arguments) : nullptr;
+}
+
 QCoro::Task<QVariant> Navigator::waitUntilClosed(std::shared_ptr<NavEntryClosed> closed)
 {
     const auto result = co_await qCoro(closed.get(), &NavEntryClosed::closed);
     co_return result;
 }
 
-QCoro::Task<QVariant> Navigator::push(QString route, std::unique_ptr<Screen> screen, Kind kind)
+QCoro::Task<QVariant> Navigator::append(QString route, std::unique_ptr<Screen> screen, Kind kind)
 {
     auto closed = std::make_shared<NavEntryClosed>();
     screen->setNavigator(this);
     m_entries.push_back({std::move(route), std::move(screen), kind, closed});
-    Q_EMIT stackChanged();
     return waitUntilClosed(closed);
+}
+
+QCoro::Task<QVariant> Navigator::to(QString route, QVariant arguments)
+{
+    auto screen = build(route, arguments);
+    if (!screen) {
+        d(QStringLiteral("no screen for route ") + route, DebugName::nav);
+        co_return QVariant();
+    }
+    co_return co_await push(std::move(route), std::move(screen));
+}
+
+QCoro::Task<QVariant> Navigator::push(QString route, std::unique_ptr<Screen> screen, Kind kind)
+{
+    auto task = append(std::move(route), std::move(screen), kind);
+    changed();
+    return task;
 }
 
 QCoro::Task<QVariant> Navigator::pushAndRemoveAll(QString route, std::unique_ptr<Screen> screen)
 {
     std::vector<Entry> old = std::move(m_entries);
     m_entries.clear();
-    auto task = push(std::move(route), std::move(screen));
-    for (auto it = old.rbegin(); it != old.rend(); ++it)
-        closeEntry(*it, {});
+    auto task = append(std::move(route), std::move(screen), Kind::screen);
+    changed();
+    closeEntries(std::move(old), {});
+    return task;
+}
+
+QCoro::Task<QVariant> Navigator::replaceTop(QString route, std::unique_ptr<Screen> screen)
+{
+    std::vector<Entry> old;
+    if (!m_entries.empty()) {
+        old.push_back(std::move(m_entries.back()));
+        m_entries.pop_back();
+    }
+    auto task = append(std::move(route), std::move(screen), Kind::screen);
+    changed();
+    closeEntries(std::move(old), {});
     return task;
 }
 
@@ -52,43 +117,105 @@ bool Navigator::pop(const QVariant &result)
 {
     if (!canPop())
         return false;
-    Entry entry = std::move(m_entries.back());
+    std::vector<Entry> old;
+    old.push_back(std::move(m_entries.back()));
     m_entries.pop_back();
-    Q_EMIT stackChanged();
-    closeEntry(entry, result);
+    changed();
+    closeEntries(std::move(old), result);
     return true;
 }
 
-bool Navigator::popEntry(Screen *screen, const QVariant &result)
+bool Navigator::remove(Screen *screen, const QVariant &result)
 {
-    if (m_entries.empty() || m_entries.back().screen.get() != screen)
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [screen](const Entry &entry) { return entry.screen.get() == screen; });
+    if (it == m_entries.end())
         return false;
-    return pop(result);
+    std::vector<Entry> old;
+    old.push_back(std::move(*it));
+    m_entries.erase(it);
+    changed();
+    closeEntries(std::move(old), result);
+    return true;
+}
+
+bool Navigator::finish(Screen *screen, const QVariant &result)
+{
+    if (!contains(screen))
+        return false;
+    if (m_finishHook)
+        m_finishHook(screen);
+    return remove(screen, result);
 }
 
 void Navigator::popUntil(const QString &route)
 {
-    bool changed = false;
+    std::vector<Entry> old;
     while (canPop() && m_entries.back().route != route) {
-        Entry entry = std::move(m_entries.back());
+        old.push_back(std::move(m_entries.back()));
         m_entries.pop_back();
-        closeEntry(entry, {});
-        changed = true;
     }
-    if (changed)
-        Q_EMIT stackChanged();
+    if (old.empty())
+        return;
+    changed();
+    closeEntries(std::move(old), {});
 }
 
-void Navigator::closeEntry(Entry &entry, const QVariant &result)
+void Navigator::closeAll()
 {
-    Screen *screen = entry.screen.release();
-    screen->close();
-    // The view may still be animating the screen away; release it after that.
-    if (m_mounted)
-        QTimer::singleShot(releaseDelayMs, screen, &QObject::deleteLater);
-    else
-        screen->deleteLater();
-    Q_EMIT entry.closed->closed(result);
+    if (m_entries.empty())
+        return;
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.clear();
+    std::reverse(old.begin(), old.end());
+    changed();
+    closeEntries(std::move(old), {});
+}
+
+// Entries are given top first; only the first one carries `result`.
+void Navigator::closeEntries(std::vector<Entry> entries, const QVariant &result)
+{
+    bool first = true;
+    for (Entry &entry : entries) {
+        Screen *screen = entry.screen.get();
+        screen->close();
+        if (m_views > 0)
+            m_closing.push_back(std::move(entry.screen));
+        else
+            entry.screen.release()->deleteLater();
+        Q_EMIT entry.closed->closed(first ? result : QVariant());
+        first = false;
+    }
+}
+
+// Tells every screen where it now stands, then the views.
+void Navigator::changed()
+{
+    Screen *below = nullptr;
+    bool hasScreenBelow = false;
+    QList<QObject *> dialogs;
+    auto place = [&] {
+        if (below)
+            below->setPlacement(hasScreenBelow, dialogs);
+    };
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::dialog) {
+            dialogs.append(entry.screen.get());
+            continue;
+        }
+        place();
+        hasScreenBelow = below != nullptr;
+        below = entry.screen.get();
+        dialogs.clear();
+    }
+    place();
+    Q_EMIT stackChanged();
+}
+
+bool Navigator::contains(const Screen *screen) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [screen](const Entry &entry) { return entry.screen.get() == screen; });
 }
 
 Screen *Navigator::top() const
@@ -107,6 +234,17 @@ QList<QObject *> Navigator::screens() const
     for (const Entry &entry : m_entries) {
         if (entry.kind == Kind::screen)
             list.append(entry.screen.get());
+    }
+    return list;
+}
+
+QList<QObject *> Navigator::looseDialogs() const
+{
+    QList<QObject *> list;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::screen)
+            break;
+        list.append(entry.screen.get());
     }
     return list;
 }

@@ -6,6 +6,7 @@
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 
+#include "blocking_wait.h"
 #include "shell.fixture.h"
 
 #include <QCoroTask>
@@ -85,6 +86,54 @@ private Q_SLOTS:
         for (const auto &args : bars)
             shown << args.first().toString();
         QCOMPARE(shown, messages);
+    }
+
+    // The spinner closes its own entry: an alert raised by the work stays up,
+    // and a screen the work opens and waits for lies above the spinner.
+    void spinnerWithEntriesAbove_data()
+    {
+        QTest::addColumn<bool>("opensScreen");
+        QTest::newRow("work raises an alert") << false;
+        QTest::newRow("work opens a screen and waits for it") << true;
+    }
+
+    void spinnerWithEntriesAbove()
+    {
+        QFETCH(bool, opensScreen);
+        Screen *below = stack().top();
+        Screen *opened = nullptr;
+        auto task = ::spinner([&]() -> QCoro::Task<> {
+            if (opensScreen) {
+                auto screen = std::make_unique<Screen>(QStringLiteral("y.qml"));
+                opened = screen.get();
+                co_await NavService::g().toScreen(std::move(screen));
+            } else {
+                // A request that fails and reports it, then returns a little later.
+                alert(QStringLiteral("Internet Connection"), QStringLiteral("No answer"));
+                QTimer timer;
+                timer.start(10);
+                co_await timer;
+            }
+        });
+        QCOMPARE(stack().depth(), 3);
+        if (opensScreen) {
+            // The spinner is drawn on the page below the new screen.
+            QCOMPARE(below->dialogs().size(), 1);
+            QCOMPARE(stack().top(), opened);
+            QVERIFY(!task.isReady());
+            opened->finish();
+        }
+        blockingWait(std::move(task));
+        if (opensScreen) {
+            QCOMPARE(stack().depth(), 1);
+        } else {
+            QCOMPARE(stack().depth(), 2);
+            auto *dialog = qobject_cast<AlertDialog *>(stack().top());
+            QVERIFY(dialog);
+            QCOMPARE(below->dialogs(), QList<QObject *>{dialog});
+            dialog->ok();
+        }
+        QVERIFY(stack().dialogs().isEmpty());
     }
 
     void accountScreenValidatesAndConfirms()

@@ -1,3 +1,5 @@
+#include "blocking_wait.h"
+
 #include "db/database.h"
 #include "db/items.dao.h"
 #include "screens/dbviewer/database.viewer.h"
@@ -14,8 +16,8 @@ class ViewerTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QCoro::waitFor(initDatabase());
-        QCoro::waitFor(db().itemsDao().create(
+        blockingWait(initDatabase());
+        blockingWait(db().itemsDao().create(
             Item(5, QStringLiteral("Psalm 23"), QStringLiteral("The Lord is my shepherd"),
                  QStringLiteral("2024-05-01T09:30:12"), 1)));
     }
@@ -26,13 +28,14 @@ private Q_SLOTS:
         QVERIFY(viewer.tables().contains(QStringLiteral("items")));
         QVERIFY(viewer.tables().contains(QStringLiteral("practice_changes")));
 
-        QSignalSpy loaded(&viewer, &DatabaseViewer::rowsChanged);
+        QSignalSpy loaded(&viewer, &DatabaseViewer::tableChanged);
         viewer.open(QStringLiteral("items"));
         QVERIFY(loaded.wait());
         QCOMPARE(viewer.table(), QStringLiteral("items"));
         QVERIFY(viewer.columns().contains(QStringLiteral("title")));
-        QCOMPARE(viewer.rows().size(), 1);
-        const QStringList row = viewer.rows().first().toStringList();
+        QCOMPARE(viewer.rows()->rowCount(), 1);
+        QVERIFY(!viewer.rows()->loading());
+        const QStringList row = viewer.rows()->cells(0);
         QCOMPARE(row.at(viewer.columns().indexOf(QStringLiteral("title"))), QStringLiteral("Psalm 23"));
 
         viewer.close();
@@ -43,7 +46,7 @@ private Q_SLOTS:
     void refusesOtherNames()
     {
         DatabaseViewer viewer;
-        QSignalSpy loaded(&viewer, &DatabaseViewer::rowsChanged);
+        QSignalSpy loaded(&viewer, &DatabaseViewer::tableChanged);
         viewer.open(QStringLiteral("items; DROP TABLE items"));
         QVERIFY(!loaded.wait(300));
         QCOMPARE(viewer.table(), QString());

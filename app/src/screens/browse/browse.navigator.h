@@ -1,19 +1,38 @@
 #pragma once
 
+#include "db/tags.db.h"
 #include "screens/screen.h"
+#include "services/navigator.h"
 
 #include <QVariant>
 #include <memory>
 
-// Routes of the Browse tab's own navigator.
-class BrowseNavigator
+// The Browse tab: a screen that holds the tab's own navigator, through which
+// the root screen opens tag screens inside the tab.
+class BrowseNavigator : public Screen
 {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Browse tab of the root screen")
+    Q_PROPERTY(Navigator *tabNavigator READ tabNavigator CONSTANT)
+
 public:
     static inline const QString browseRoute = QStringLiteral("/browse");
     static inline const QString tagRoute = QStringLiteral("/browse-tag");
 
-    // The screen of `route`, or null for a route the tab does not serve.
+    BrowseNavigator();
+
+    Navigator *tabNavigator() { return &m_navigator; }
+
+    // "/browse-tag" with a tag gives its TagScreen; any other route (the
+    // initial one included) gives the BrowseScreen.
     static std::unique_ptr<Screen> build(const QString &route, const QVariant &arguments);
+
+protected:
+    void onClose() override;
+
+private:
+    Navigator m_navigator;
 };
 
 // The first screen of the Browse tab.
@@ -28,7 +47,7 @@ public:
 };
 
 // The items of one tag, inside the Browse tab.
-class BrowseTagScreen : public Screen
+class TagScreen : public Screen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,9 +55,10 @@ class BrowseTagScreen : public Screen
     Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
-    explicit BrowseTagScreen(QString title);
-    QString title() const { return m_title; }
+    explicit TagScreen(Tag tag);
+    const Tag &tag() const { return m_tag; }
+    QString title() const { return QStringLiteral("# ") + m_tag.title(); }
 
 private:
-    QString m_title;
+    Tag m_tag;
 };

@@ -10,7 +10,7 @@ namespace {
 struct TableContent
 {
     QStringList columns;
-    QVariantList rows;
+    QList<QStringList> rows;
 };
 
 } // namespace
@@ -39,14 +39,15 @@ void DatabaseViewer::close()
 {
     m_table.clear();
     m_columns.clear();
-    m_rows.clear();
+    m_rows.setRows({});
     m_error.clear();
-    Q_EMIT rowsChanged();
+    Q_EMIT tableChanged();
 }
 
 QCoro::Task<> DatabaseViewer::load(QString table)
 {
     QPointer<DatabaseViewer> self(this);
+    m_rows.setLoading(true);
     TableContent content;
     QString error;
     try {
@@ -72,7 +73,8 @@ QCoro::Task<> DatabaseViewer::load(QString table)
         co_return;
     m_table = table;
     m_columns = content.columns;
-    m_rows = content.rows;
+    m_rows.setRows(std::move(content.rows));
+    m_rows.setLoading(false);
     m_error = error;
-    Q_EMIT rowsChanged();
+    Q_EMIT tableChanged();
 }

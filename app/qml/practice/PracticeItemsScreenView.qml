@@ -2,9 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-Page {
-    header: UserAppBar { title: qsTr("Practice") }
-    background: Rectangle { color: Theme.surface }
+ScreenPage {
+    id: root
+
+    required property PracticeItemsScreen screen
+
+    header: UserAppBar { title: qsTr("Practicing"); screen: root.screen }
 
     PlaceholderNote {
         anchors.centerIn: parent

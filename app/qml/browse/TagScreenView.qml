@@ -2,16 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-Page {
+ScreenPage {
     id: root
 
-    required property BrowseTagScreen screen
+    required property TagScreen screen
 
-    header: UserAppBar {
-        title: root.screen.title
-        screen: root.screen
-    }
-    background: Rectangle { color: Theme.surface }
+    header: UserAppBar { title: root.screen.title; screen: root.screen }
 
     PlaceholderNote {
         anchors.centerIn: parent

@@ -1,0 +1,33 @@
+#include "action.handler.h"
+
+#include "db/database.h"
+#include "db/items.dao.h"
+#include "practice.items.model.h"
+#include "services/nav.service.h"
+#include "services/practice.service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+// Outside the coroutine: GCC 12 miscompiles these literals inside one.
+QCoro::Task<QVariant> toEditor(qint64 id)
+{
+    return NavService::g().to(QStringLiteral("/itemEdit"),
+                              QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("tag"), QVariant()}});
+}
+} // namespace
+
+QCoro::Task<> ActionHandler::handle(_Action action, int index, ItemWithTags itemWithTags, PracticeItemsModel &list)
+{
+    const qint64 id = itemWithTags.item.id();
+    if (action == _Action::edit) {
+        co_await toEditor(id);
+        co_return;
+    }
+    QPointer<PracticeItemsModel> alive = &list;
+    co_await db().itemsDao().remove(id);
+    if (alive)
+        alive->removeAt(index);
+    PracticeService::g().remove(id);
+}

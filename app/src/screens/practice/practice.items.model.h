@@ -1,0 +1,34 @@
+#pragma once
+
+#include "http/practice.with.item.with.tags.h"
+#include "models/loading.list.model.h"
+
+#include <QtQml/qqmlregistration.h>
+
+// The practice list as the Practice tab shows it: one row per entry.
+class PracticeItemsModel : public LoadingListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the practice list screen")
+
+public:
+    enum Role { TitleRole = Qt::UserRole + 1, ItemIdRole, TagsRole };
+
+    using LoadingListModel::LoadingListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<ItemWithTags> &items() const { return m_items; }
+    void setItems(QList<ItemWithTags> items) { resetRows(m_items, std::move(items)); }
+    void removeAt(int row);
+    using LoadingListModel::setLoading;
+
+    // The scripture title when the passage is resolved, else the item's own.
+    static QString displayTitle(const ItemWithTags &itemWithTags);
+
+private:
+    QList<ItemWithTags> m_items;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "practice.items.model.h"
+#include "screens/screen.h"
+
+#include <QCoroTask>
+
+// The Practice tab: the user's practice list, rebuilt from the practice
+// service whenever it changes.
+class PracticeItemsScreen : public Screen
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A tab of the root screen")
+    Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
+
+public:
+    PracticeItemsScreen();
+
+    PracticeItemsModel *items() { return &m_items; }
+
+    // Opens the mode choice for the row.
+    Q_INVOKABLE void open(int row);
+    Q_INVOKABLE void removeFromPractice(int row);
+    Q_INVOKABLE void editPracticeItem(int row);
+
+private:
+    QCoro::Task<> reload();
+    QCoro::Task<> runAction(int action, int row);
+
+    PracticeItemsModel m_items;
+};

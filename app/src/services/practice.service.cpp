@@ -1,0 +1,178 @@
+#include "practice.service.h"
+
+#include "db/database.h"
+#include "db/items.dao.h"
+#include "db/itemtags.dao.h"
+#include "db/practices.dao.h"
+#include "db/tags.dao.h"
+#include "globals/dev.global.h"
+#include "http/http.item.h"
+#include "http/http.practice.h"
+#include "scripture/scripture.helper.h"
+#include "services/authenticated.service.h"
+#include "when.all.h"
+
+#include <stdexcept>
+
+PracticeService::PracticeService(QObject *parent)
+    : QObject(parent)
+{
+    if (gi.isRegistered<AuthenticatedService>()) {
+        connect(&AuthenticatedService::g(), &AuthenticatedService::userChanged, this, [this] {
+            if (!AuthenticatedService::g().isAuthenticated())
+                forgetUser();
+        });
+    }
+}
+
+QList<PracticeWithItemWithTags> PracticeService::values() const
+{
+    QList<PracticeWithItemWithTags> list;
+    list.reserve(m_order.size());
+    for (qint64 id : m_order)
+        list.append(m_practices.value(id));
+    return list;
+}
+
+void PracticeService::store(const PracticeWithItemWithTags &entry)
+{
+    const qint64 id = entry.itemWithTags.item.id();
+    if (!m_practices.contains(id))
+        m_order.append(id);
+    m_practices.insert(id, entry);
+}
+
+std::optional<PracticeWithItemWithTags> PracticeService::getItem(qint64 itemId) const
+{
+    const auto it = m_practices.constFind(itemId);
+    return it == m_practices.cend() ? std::nullopt : std::optional(*it);
+}
+
+QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
+{
+    if (!m_practices.isEmpty())
+        co_return values();
+    const QList<Item> items = co_await db().itemsDao().getAll();
+    if (items.isEmpty())
+        co_return co_await _getPracticeItemsFromRemote();
+    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
+    for (const Item &item : items)
+        work.push_back(fromLocal(item));
+    co_return co_await whenAll(std::move(work));
+}
+
+QCoro::Task<PracticeWithItemWithTags> PracticeService::fromLocal(Item item)
+{
+    const QList<ItemTag> links = co_await db().itemTagsDao().getTagsForItem(item.id());
+    QList<qint64> tagIds;
+    for (const ItemTag &link : links)
+        tagIds.append(link.tagId());
+    const QList<Tag> tags = co_await db().tagsDao().getTagsByIds(tagIds);
+    const Practice practice = co_await db().practicesDao().get(item.id());
+    co_return co_await _resolveAndStorePracticeWithItemWithTags({practice, ItemWithTags{item, tags, {}, {}}});
+}
+
+QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()
+{
+    if (m_loadedFromRemote)
+        co_return QList<PracticeWithItemWithTags>();
+    const QList<PracticeWithItemWithTags> remote = co_await HttpPractice::get();
+    m_loadedFromRemote = true;
+    if (remote.isEmpty())
+        co_return QList<PracticeWithItemWithTags>();
+    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
+    for (const PracticeWithItemWithTags &p : remote)
+        work.push_back(fromRemote(p));
+    co_return co_await whenAll(std::move(work));
+}
+
+QCoro::Task<PracticeWithItemWithTags> PracticeService::fromRemote(PracticeWithItemWithTags p)
+{
+    co_await p.saveToDatabase();
+    co_return co_await _resolveAndStorePracticeWithItemWithTags(std::move(p));
+}
+
+QCoro::Task<PracticeWithItemWithTags>
+PracticeService::_resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p)
+{
+    ItemWithTags resolved = co_await ScriptureHelper::resolveContent(p.itemWithTags);
+    PracticeWithItemWithTags entry{p.practice, std::move(resolved)};
+    store(entry);
+    co_return entry;
+}
+
+QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
+{
+    const qint64 id = itemWithTags.item.id();
+    co_await itemWithTags.saveToDatabase();
+    co_await db().practicesDao().create(Practices::getNew(id));
+    const Practice practice = co_await db().practicesDao().get(id);
+    store({practice, itemWithTags});
+    if (notifyServer) {
+        HttpPractice::create(id);
+        Q_EMIT addedToPractice(itemWithTags);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<ItemWithTags>> PracticeService::create(ItemWithTags itemWithTags)
+{
+    const std::optional<ItemWithTags> created = co_await HttpItem::create(std::move(itemWithTags));
+    if (!created)
+        co_return std::nullopt;
+    co_await add(*created, false);
+    co_return created;
+}
+
+QCoro::Task<ItemWithTags> PracticeService::update(ItemWithTags itemWithTags)
+{
+    const ItemWithTags stored = co_await HttpItem::update(std::move(itemWithTags));
+    const qint64 id = stored.item.id();
+    co_await db().itemsDao().replace(stored.item);
+    for (const Tag &tag : stored.tags)
+        co_await db().tagsDao().createIfNotExists(tag);
+    co_await db().itemTagsDao().replaceAllForItem(id, stored.tags);
+    const auto it = m_practices.find(id);
+    if (it == m_practices.end())
+        throw std::runtime_error("the item is not on the practice list");
+    it->itemWithTags = stored;
+    Q_EMIT changed();
+    co_return stored;
+}
+
+void PracticeService::remove(qint64 itemId)
+{
+    const auto it = m_practices.constFind(itemId);
+    if (it == m_practices.cend())
+        throw std::runtime_error("the item is not on the practice list");
+    const ItemWithTags itemWithTags = it->itemWithTags;
+    Q_EMIT removedFromPractice(itemWithTags);
+    m_practices.remove(itemId);
+    m_order.removeOne(itemId);
+    HttpPractice::del(itemId);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
+{
+    co_await db().practicesDao().updatePractice(itemId, grade);
+    const Practice practice = co_await db().practicesDao().get(itemId);
+    if (const auto it = m_practices.find(itemId); it != m_practices.end())
+        it->practice = practice;
+    HttpPractice::update(practice);
+}
+
+QCoro::Task<> PracticeService::forgetUser()
+{
+    m_practices.clear();
+    m_order.clear();
+    m_loadedFromRemote = false;
+    Q_EMIT changed();
+    try {
+        const QList<Item> items = co_await db().itemsDao().getAll();
+        for (const Item &item : items)
+            co_await db().itemsDao().remove(item.id());
+    } catch (const std::exception &error) {
+        d(QStringLiteral("could not clear the signed-out user's items: ") + QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,149 @@
+#include "db/database.h"
+#include "helpers/material.helper.h"
+#include "screens/browse/browse.navigator.h"
+#include "screens/root.screen.h"
+#include "screens/screens.h"
+#include "services/nav.service.h"
+
+#include "blocking_wait.h"
+#include "shell.fixture.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(KardiaPlugin)
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << message;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+// Every view of both navigators, loaded through the real NavigatorView with a
+// real screen object: any QML warning (a wrong view path, a required property
+// of the wrong type, a binding loop, a null read) fails the test.
+class ViewsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    Navigator &stack() { return *NavService::g().navigator(); }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()); }
+
+    // Waits until no StackView is animating, then lets a frame pass.
+    void settle()
+    {
+        QTRY_VERIFY(!anyBusy(window()->contentItem()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTest::qWait(0);
+    }
+
+    static bool anyBusy(QQuickItem *item)
+    {
+        if (item->property("busy").toBool() && item->inherits("QQuickStackView"))
+            return true;
+        for (QQuickItem *child : item->childItems()) {
+            if (anyBusy(child))
+                return true;
+        }
+        return false;
+    }
+
+    void open(const QString &route, const QVariant &arguments = {})
+    {
+        NavService::g().to(route, arguments);
+        QCOMPARE(stack().topRoute(), route);
+        settle();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(qputenv("KARDIA_API_URL", "http://127.0.0.1:9/"));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        startShell().setMounted(false); // the view mounts it
+        blockingWait(initDatabase());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Kardia
+            ApplicationWindow {
+                width: 1024; height: 768; visible: true
+                NavigatorView { anchors.fill: parent; navigator: NavService.navigator }
+            })");
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+
+    void init() { warnings.clear(); }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n')))); }
+
+    void appRoutes()
+    {
+        QVERIFY(stack().mounted());
+        for (const QString &route : Screens::screens().keys()) {
+            if (route == QStringLiteral("/rootScreen"))
+                continue; // below, with each of its tabs
+            open(route, route == QStringLiteral("/loginCodeScreen") ? QVariant(QStringLiteral("a@b.c")) : QVariant());
+            NavService::g().back();
+            settle();
+        }
+    }
+
+    void rootTabsAndBrowseRoutes()
+    {
+        open(QStringLiteral("/rootScreen"));
+        auto *root = qobject_cast<RootScreen *>(stack().top());
+        for (int index = 0; index < ScreensRoot::rootScreens().size(); ++index) {
+            root->_changePage(index);
+            settle();
+        }
+        root->_changePage(RootScreen::browseTab);
+        settle();
+        Navigator *browse = root->browseNavigator();
+        QVERIFY(browse->mounted());
+        const Tag grace(2, QStringLiteral("Grace"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
+        browse->to(BrowseNavigator::tagRoute, QVariant::fromValue(grace));
+        settle();
+        browse->to(QStringLiteral("/nowhere")); // falls back to the browse screen
+        settle();
+        QCOMPARE(browse->depth(), 3);
+        root->_changePage(RootScreen::practiceTab);
+        settle();
+    }
+
+    void dialogs()
+    {
+        alert(QStringLiteral("Internet Connection"), QStringLiteral("Unable to connect to the server."));
+        settle();
+        qobject_cast<AlertDialog *>(stack().top())->ok();
+        settle();
+        auto work = spinner([]() -> QCoro::Task<> { co_return; });
+        settle();
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(previousHandler);
+        m_engine.reset();
+        gi.reset();
+        closeDatabase();
+    }
+};
+
+QTEST_MAIN(ViewsTest)
+#include "views.test.moc"
