@@ -1,5 +1,5 @@
-#include "globals/dev.global.h"
-#include "services/service.helper.h"
+#include "my.app.h"
+#include "platform/platform.h"
 #include "services/service.registry.h"
 #include "services/storage.container.h"
 
@@ -14,17 +14,14 @@ Q_IMPORT_QML_PLUGIN(KardiaPlugin)
 
 namespace {
 
-QCoro::Task<> startUp(QQmlApplicationEngine &engine)
+// The window of a failed start-up ends the application when closed; without
+// one there is nothing to wait for.
+QCoro::Task<> startUp(QQmlApplicationEngine &engine, bool &failed)
 {
-    try {
-        co_await initCoreServices();
-    } catch (const std::exception &error) {
-        d(QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(error.what())));
-        QCoreApplication::exit(1);
+    if (co_await startApplication(engine, QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml"))))
         co_return;
-    }
-    engine.load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    failed = true;
+    if (QGuiApplication::topLevelWindows().isEmpty())
         QCoreApplication::exit(1);
 }
 
@@ -37,16 +34,18 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kardia"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerPlatformServices();
 
     int status = 0;
+    bool failed = false;
     {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/")); // the Kardia module lives in the resources
-        QTimer::singleShot(0, &app, [&engine] { startUp(engine); });
+        QTimer::singleShot(0, &app, [&engine, &failed] { startUp(engine, failed); });
         status = QGuiApplication::exec();
     }
     // Services go before the application object; the last settings reach the disk.
     gi.reset();
     StorageContainer::flush();
-    return status;
+    return failed ? 1 : status;
 }

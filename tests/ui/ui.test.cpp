@@ -1,3 +1,7 @@
+#include "my.app.h"
+#include "platform/platform.h"
+#include "screens/practice/look.screen.h"
+#include "screens/practice/record.screen.h"
 #include "screens/settings/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
@@ -6,6 +10,10 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
 #include <QQuickItem>
@@ -18,7 +26,14 @@ Q_IMPORT_QML_PLUGIN(KardiaPlugin)
 
 namespace {
 const QString email = QStringLiteral("ui@example.org");
-constexpr int settleMs = 600; // longer than the push/pop and theme transitions
+
+bool anyStackBusy(QQuickItem *item)
+{
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyStackBusy);
+}
 } // namespace
 
 class UiTest : public QObject
@@ -83,19 +98,46 @@ class UiTest : public QObject
         typeText(text);
     }
 
+    // Until no page is moving and the window has drawn what it shows.
+    void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!anyStackBusy(window()->contentItem()), 10000);
+        QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
+        window()->update();
+        QVERIFY(swapped.wait(5000));
+    }
+
+    void waitForRoute(const QString &route)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(NavService::g().navigator()->topRoute(), route, 15000);
+        settle();
+    }
+
     template<typename T>
     bool waitForTop()
     {
         const bool ok = QTest::qWaitFor([] { return qobject_cast<T *>(NavService::g().navigator()->top()); }, 15000);
-        QTest::qWait(settleMs);
+        settle();
         return ok;
     }
 
+    // At the default size, and once more at 1280×800 where a wide window
+    // must keep its lines readable.
     void shot(const QString &name)
     {
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+        const QSize size = window()->size();
+        for (const QSize &at : {size, QSize(1280, 800)}) {
+            if (window()->size() != at) {
+                window()->resize(at);
+                settle();
+            }
+            const QImage image = window()->grabWindow();
+            QVERIFY(!image.isNull());
+            const QString suffix = at == size ? QString() : QStringLiteral("-wide");
+            QVERIFY(image.save(m_shots + QLatin1Char('/') + name + suffix + QStringLiteral(".png")));
+        }
+        window()->resize(size);
+        settle();
     }
 
     void shootRootTabs(const QString &mode)
@@ -103,9 +145,42 @@ class UiTest : public QObject
         for (const QString &tab : {QStringLiteral("Practice"), QStringLiteral("Browse"), QStringLiteral("Partners"),
                                   QStringLiteral("Stats")}) {
             QVERIFY(click(QStringLiteral("tab") + tab));
-            QTest::qWait(settleMs);
+            settle();
             shot(QStringLiteral("root-%1-%2").arg(tab.toLower(), mode));
         }
+    }
+
+    // The user's list on the server before the application first asks for it.
+    void putOnTheServerList(const QStringList &titles)
+    {
+        const QNetworkCookie cookie = m_server.signIn(email);
+        QVERIFY(!cookie.name().isEmpty());
+        const auto tags = QJsonDocument::fromJson(m_server.request("GET", QStringLiteral("tag/get"), {}, cookie).body).array();
+        qint64 bible = 0;
+        for (const auto &tag : tags) {
+            if (tag[QStringLiteral("title")].toString() == QStringLiteral("Bible"))
+                bible = tag[QStringLiteral("id")].toInteger();
+        }
+        const auto items = QJsonDocument::fromJson(
+            m_server.request("GET", QStringLiteral("item/getByTag/%1").arg(bible), {}, cookie).body).array();
+        for (const QString &title : titles) {
+            for (const auto &entry : items) {
+                const QJsonObject item = entry[QStringLiteral("item")].toObject();
+                if (item[QStringLiteral("title")].toString() == title)
+                    QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"),
+                                              QByteArray::number(item[QStringLiteral("id")].toInteger()), cookie).status,
+                             200);
+            }
+        }
+    }
+
+    // From the list through the mode choice into a mode and back.
+    void openFirstCardsModeChoice(const QString &mode)
+    {
+        QTRY_VERIFY(item(QStringLiteral("practiceCard0")));
+        QVERIFY(click(QStringLiteral("practiceCard0")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        shot(QStringLiteral("mode-choice-") + mode);
     }
 
 private Q_SLOTS:
@@ -117,13 +192,14 @@ private Q_SLOTS:
         m_shots = qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"));
         QDir().mkpath(m_shots);
         qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
+        putOnTheServerList({QStringLiteral("Philippians 4:13"), QStringLiteral("John 3:16")});
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        registerPlatformServices();
         QCoro::waitFor(initCoreServices());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
-        window()->resize(480, 860);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 
@@ -135,13 +211,12 @@ private Q_SLOTS:
 
         // "Continue" does nothing while the field is empty.
         QVERIFY(click(QStringLiteral("continueButton")));
-        QTest::qWait(200);
+        settle();
         QCOMPARE(NavService::g().navigator()->topRoute(), QStringLiteral("/loginScreen"));
 
         typeInto(QStringLiteral("emailField"), email);
         QTest::keyClick(window(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([this] { return NavService::g().navigator()->topRoute() == QStringLiteral("/loginCodeScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/loginCodeScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(!m_server.latestCode(email).isEmpty(), 10000);
         shot(QStringLiteral("code-light"));
 
@@ -150,65 +225,101 @@ private Q_SLOTS:
         QVERIFY(!item(QStringLiteral("verifyButton"))->isEnabled());
         typeText(code.right(1)); // the fourth digit signs in
         QTRY_VERIFY_WITH_TIMEOUT(AuthenticatedService::g().isAuthenticated(), 10000);
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/rootScreen"); }));
+        waitForRoute(QStringLiteral("/rootScreen"));
         QCOMPARE(NavService::g().navigator()->depth(), 1);
-        QTest::qWait(settleMs);
+        QTRY_VERIFY(item(QStringLiteral("practiceCard0")));
         shootRootTabs(QStringLiteral("light"));
+    }
+
+    void lookOverThroughTheViews()
+    {
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        settle();
+        shot(QStringLiteral("practice-list-light"));
+        openFirstCardsModeChoice(QStringLiteral("light"));
+        QVERIFY(click(QStringLiteral("modeLookOver")));
+        QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
+        settle();
+        shot(QStringLiteral("look-light"));
+        // "Completed" unlocks once the reading time has passed.
+        QVERIFY(!item(QStringLiteral("completedButton"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("completedButton"))->isEnabled(), 15000);
+        settle();
+        shot(QStringLiteral("look-completed-light"));
+        QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+
+        QVERIFY(click(QStringLiteral("modeRecord")));
+        QTRY_VERIFY(qobject_cast<RecordScreen *>(NavService::g().navigator()->top()));
+        settle();
+        shot(QStringLiteral("record-light"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        QVERIFY(click(QStringLiteral("backButton")));
+        waitForRoute(QStringLiteral("/rootScreen"));
     }
 
     void accountAndSettings()
     {
         QVERIFY(click(QStringLiteral("userMenuButton")));
-        QTest::qWait(300);
+        settle();
         QVERIFY(click(QStringLiteral("menuProfile")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/accountScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/accountScreen"));
         QVERIFY(item(QStringLiteral("backButton")));
         shot(QStringLiteral("account-light"));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->depth() == 1; }));
-        QTest::qWait(settleMs);
+        QTRY_COMPARE(NavService::g().navigator()->depth(), 1);
+        settle();
 
         QVERIFY(click(QStringLiteral("userMenuButton")));
-        QTest::qWait(300);
+        settle();
         QVERIFY(click(QStringLiteral("menuSettings")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/settingsScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/settingsScreen"));
         shot(QStringLiteral("settings-light"));
 
         QVERIFY(click(QStringLiteral("darkModeSwitch")));
         QTRY_VERIFY(ThemeState::g().isDarkMode());
-        QTest::qWait(settleMs);
+        QTest::qWait(MyApp::themeAnimationMs); // the theme fades in
+        settle();
         // The rebuilt interface still shows the settings screen, now dark.
         QCOMPARE(NavService::g().navigator()->topRoute(), QStringLiteral("/settingsScreen"));
         QVERIFY(item(QStringLiteral("darkModeSwitch"))->property("checked").toBool());
         shot(QStringLiteral("settings-dark"));
 
         QVERIFY(click(QStringLiteral("userMenuButton")));
-        QTest::qWait(300);
+        settle();
         QVERIFY(click(QStringLiteral("menuProfile")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/accountScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/accountScreen"));
         shot(QStringLiteral("account-dark"));
         NavService::g().backUntil();
-        QTest::qWait(settleMs);
+        settle();
         shootRootTabs(QStringLiteral("dark"));
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        settle();
+        openFirstCardsModeChoice(QStringLiteral("dark"));
+        QVERIFY(click(QStringLiteral("modeLookOver")));
+        QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
+        settle();
+        shot(QStringLiteral("look-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
     }
 
     void darkSignInScreensAndLogout()
     {
         QVERIFY(click(QStringLiteral("userMenuButton")));
-        QTest::qWait(300);
+        settle();
         QVERIFY(click(QStringLiteral("menuLogout")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/loginScreen"); }));
+        waitForRoute(QStringLiteral("/loginScreen"));
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
-        QTest::qWait(settleMs);
+        settle();
         shot(QStringLiteral("login-dark"));
 
         typeInto(QStringLiteral("emailField"), email);
         QVERIFY(click(QStringLiteral("continueButton")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/loginCodeScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/loginCodeScreen"));
         shot(QStringLiteral("code-dark"));
 
         // A wrong code: message, empty field, still on the code screen.
@@ -223,8 +334,7 @@ private Q_SLOTS:
 
         // Back to the sign-in screen with the address still there.
         QVERIFY(click(QStringLiteral("backToEmailButton")));
-        QVERIFY(QTest::qWaitFor([] { return NavService::g().navigator()->topRoute() == QStringLiteral("/loginScreen"); }));
-        QTest::qWait(settleMs);
+        waitForRoute(QStringLiteral("/loginScreen"));
         QCOMPARE(textOf(QStringLiteral("emailField")), email);
     }
 

@@ -1,6 +1,9 @@
 #include "db/database.h"
 #include "helpers/material.helper.h"
+#include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/practice/practice.mode.screen.h"
+#include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
 #include "screens/screens.h"
 #include "services/nav.service.h"
@@ -60,6 +63,19 @@ class ViewsTest : public QObject
         return false;
     }
 
+    static QVariant arguments(const QString &route)
+    {
+        if (route == QStringLiteral("/loginCodeScreen"))
+            return QStringLiteral("a@b.c");
+        if (route == QStringLiteral("/practiceScreen")) {
+            const Tag bible(1, QStringLiteral("Bible"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
+            ItemWithTags item{Item(3, QStringLiteral("John 3:16"), QStringLiteral("KJV"), QStringLiteral("2024"), 0),
+                              {bible}, {}, QStringLiteral("Public domain. <a href=\"https://example.org\">About</a>")};
+            return QVariant::fromValue(item);
+        }
+        return {};
+    }
+
     void open(const QString &route, const QVariant &arguments = {})
     {
         NavService::g().to(route, arguments);
@@ -73,6 +89,7 @@ private Q_SLOTS:
         QVERIFY(qputenv("KARDIA_API_URL", "http://127.0.0.1:9/"));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         startShell().setMounted(false); // the view mounts it
+        registerPlatformServices();
         blockingWait(initDatabase());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -98,10 +115,26 @@ private Q_SLOTS:
         for (const QString &route : Screens::screens().keys()) {
             if (route == QStringLiteral("/rootScreen"))
                 continue; // below, with each of its tabs
-            open(route, route == QStringLiteral("/loginCodeScreen") ? QVariant(QStringLiteral("a@b.c")) : QVariant());
+            open(route, arguments(route));
             NavService::g().back();
             settle();
         }
+    }
+
+    // Each mode screen, opened from the mode choice.
+    void modeScreens()
+    {
+        open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
+        auto *choice = qobject_cast<PracticeScreen *>(stack().top());
+        for (int mode = 0; mode < 2; ++mode) {
+            choice->_onModeSelected(mode);
+            settle();
+            QVERIFY(qobject_cast<PracticeModeScreen *>(stack().top()));
+            stack().top()->finish();
+            settle();
+        }
+        NavService::g().back();
+        settle();
     }
 
     void rootTabsAndBrowseRoutes()

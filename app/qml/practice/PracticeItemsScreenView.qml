@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kardia
 
+// The practice list: one card per item, its menu, and its tags.
 ScreenPage {
     id: root
 
@@ -9,9 +11,92 @@ ScreenPage {
 
     header: UserAppBar { title: qsTr("Practicing"); screen: root.screen }
 
-    PlaceholderNote {
+    BusyIndicator {
+        objectName: "practiceLoading"
         anchors.centerIn: parent
-        icon: "sports_esports"
-        text: qsTr("Your practice list will appear here.")
+        visible: root.screen.items.loading && root.screen.items.count === 0
+        running: visible
+    }
+
+    Label {
+        objectName: "practiceEmpty"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: !root.screen.items.loading && root.screen.items.count === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: Theme.onSurfaceVariant
+        text: "Checkout the Browse section to see material others that others are practicing, and you can add new material there also."
+    }
+
+    ListView {
+        id: list
+        objectName: "practiceList"
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+        clip: true
+        focus: true
+        keyNavigationEnabled: true
+        model: root.screen.items
+        delegate: ItemDelegate {
+            id: card
+            required property int index
+            required property string title
+            required property var tags
+
+            objectName: "practiceCard" + index
+            width: ListView.view.width
+            padding: 12
+            Accessible.name: title
+            onClicked: root.screen.open(index)
+            Keys.onReturnPressed: root.screen.open(index)
+
+            background: Rectangle {
+                radius: 12
+                color: card.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainer
+                border.width: card.visualFocus ? 2 : 0
+                border.color: Theme.primary
+            }
+
+            contentItem: ColumnLayout {
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.title
+                        font.pixelSize: 17
+                        font.weight: Font.Medium
+                        color: Theme.onSurface
+                        wrapMode: Text.Wrap
+                    }
+                    ToolButton {
+                        objectName: "practiceMenu" + card.index
+                        Accessible.name: qsTr("Item menu")
+                        contentItem: Icon { name: "more_vert"; color: Theme.onSurfaceVariant }
+                        onClicked: menu.open()
+                        Menu {
+                            id: menu
+                            y: parent.height
+                            MenuItem {
+                                objectName: "removeFromPractice"
+                                text: "Remove from Practice"
+                                onTriggered: root.screen.removeFromPractice(card.index)
+                            }
+                            MenuItem {
+                                objectName: "editPracticeItem"
+                                text: "Edit Practice Item"
+                                onTriggered: root.screen.editPracticeItem(card.index)
+                            }
+                        }
+                    }
+                }
+                ItemTags {
+                    Layout.fillWidth: true
+                    tags: card.tags
+                }
+            }
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "account/account.screen.h"
 #include "login/login.code.screen.h"
 #include "login/login.screen.h"
+#include "practice/practice.screen.h"
 #include "root.screen.h"
 #include "settings/settings.screen.h"
 
@@ -18,6 +19,13 @@ const QHash<QString, Screens::Builder> &Screens::screens()
          }},
         {QStringLiteral("/settingsScreen"), [](const QVariant &) { return std::make_unique<SettingsScreen>(); }},
         {QStringLiteral("/accountScreen"), [](const QVariant &) { return std::make_unique<AccountScreen>(); }},
+        {QStringLiteral("/practiceScreen"),
+         [](const QVariant &item) -> std::unique_ptr<Screen> {
+             // Anything but an item is the caller's mistake: nothing opens.
+             if (!item.canConvert<ItemWithTags>())
+                 return nullptr;
+             return std::make_unique<PracticeScreen>(item.value<ItemWithTags>());
+         }},
     };
     return table;
 }

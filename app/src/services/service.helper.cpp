@@ -2,13 +2,25 @@
 
 #include "app.state.h"
 #include "db/database.h"
+#include "helpers/material.helper.h"
 #include "http/http.client.h"
 #include "screens/settings/theme.service.h"
 #include "screens/settings/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
+#include "services/practice.service.h"
 #include "services/socket.service.h"
 #include "services/storage.service.h"
+
+void alertWhenServerUnreachable()
+{
+    // Tied to this run's navigation service: a restart drops the old link.
+    QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [] {
+        // Not awaited: the failed request still returns at once.
+        alert(QStringLiteral("Internet Connection"),
+              QStringLiteral("Unable to connect to the server. Please check your internet connection."));
+    });
+}
 
 QCoro::Task<> initCoreServices()
 {
@@ -19,6 +31,7 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<NavService>(nullptr));
     co_await initDatabase();
     co_await initHttpClient();
+    alertWhenServerUnreachable();
     auto &authenticated = gi.registerSingleton(std::make_unique<AuthenticatedService>());
     co_await authenticated.init();
     if (authenticated.isAuthenticated())
@@ -30,5 +43,6 @@ QCoro::Task<> initServices()
     if (gi.isRegistered<SocketService>())
         co_return;
     gi.registerSingleton(std::make_unique<SocketService>());
+    gi.registerSingleton(std::make_unique<PracticeService>());
     co_return;
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// A text highlighted word by word up to a position: words are the pieces
+// between single spaces that are not blank; with p = progress × speed
+// clamped to 0…1, words 0…⌊p × n⌋ are highlighted.
+class KaraokeText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text MEMBER m_text NOTIFY changed)
+    Q_PROPERTY(double progress MEMBER m_progress NOTIFY changed)
+    Q_PROPERTY(double speed MEMBER m_speed NOTIFY changed)
+    Q_PROPERTY(QColor highlightColor MEMBER m_highlightColor NOTIFY changed)
+    Q_PROPERTY(QString richText READ richText NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    static QStringList words(const QString &text);
+    // How many words are highlighted: min(n, ⌊p × n⌋ + 1), 0 for no words.
+    static int highlightedCount(int wordCount, double progress, double speed);
+
+    // The highlighted words and the others, each joined by single spaces.
+    QString highlighted() const;
+    QString rest() const;
+    // Both as one styled text, the highlighted words in the highlight colour
+    // at medium weight; the words themselves are escaped.
+    QString richText() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_text;
+    double m_progress = 0;
+    double m_speed = 1;
+    QColor m_highlightColor;
+};

@@ -1,0 +1,58 @@
+#include "practice.screen.h"
+
+#include "helpers/material.helper.h"
+#include "look.screen.h"
+#include "practice.items.model.h"
+#include "practice.mode.h"
+#include "record.screen.h"
+#include "services/nav.service.h"
+
+#include <QVariantMap>
+
+PracticeScreen::PracticeScreen(ItemWithTags itemWithTags)
+    : Screen(QStringLiteral("practice/PracticeScreenView.qml"))
+    , m_itemWithTags(std::move(itemWithTags))
+{
+}
+
+QString PracticeScreen::title() const
+{
+    return PracticeItemsModel::displayTitle(m_itemWithTags);
+}
+
+QVariantList PracticeScreen::modes() const
+{
+    QVariantList list;
+    for (const PracticeModeDetail &detail : practiceModes()) {
+        list.append(QVariantMap{{QStringLiteral("label"), detail.label},
+                                {QStringLiteral("grade"), detail.grade},
+                                {QStringLiteral("icon"), detail.icon}});
+    }
+    return list;
+}
+
+void PracticeScreen::_onModeSelected(int mode)
+{
+    std::unique_ptr<Screen> screen;
+    switch (PracticeMode(mode)) {
+    case PracticeMode::lookOver:
+        screen = std::make_unique<LookScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::record:
+        screen = std::make_unique<RecordScreen>(m_itemWithTags);
+        break;
+    default:
+        snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));
+        return;
+    }
+    NavService::g().toScreen(std::move(screen));
+}
+
+void PracticeScreen::goBack()
+{
+    NavService &nav = NavService::g();
+    if (nav.previousRoute() == QStringLiteral("/practiceScreen"))
+        nav.backUntil();
+    else
+        nav.back();
+}
