@@ -1,14 +1,5 @@
 #include "app.state.h"
 
-#include <QJSEngine>
-
-AppState *AppState::create(QQmlEngine *, QJSEngine *)
-{
-    auto *state = &g();
-    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-    return state;
-}
-
 AppState::Lifecycle AppState::fromPlatform(Qt::ApplicationState state)
 {
     switch (state) {

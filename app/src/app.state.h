@@ -7,9 +7,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
 // App-wide observable state: the selected root tab, a tag waiting to be
 // shown in the Browse tab, and the application's lifecycle state.
 class AppState : public QObject, public Registered<AppState>
@@ -24,9 +21,8 @@ public:
     enum class Lifecycle { resumed, inactive, hidden, paused, detached };
     Q_ENUM(Lifecycle)
 
-    // Not default-constructible, so QML takes the registered instance from create().
+    // Not default-constructible, so QML takes the registered instance (Registered::create).
     explicit AppState(QObject *parent) : QObject(parent) {}
-    static AppState *create(QQmlEngine *, QJSEngine *);
     static Lifecycle fromPlatform(Qt::ApplicationState state);
 
     Lifecycle lifecycleState() const { return m_lifecycleState; }

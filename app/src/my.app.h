@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <QQuickWindow>
+
+class QQmlApplicationEngine;
 
 // The root app object. The window builds a new one every time the dark-mode
 // flag changes, so the whole interface takes the new theme at once.
@@ -33,3 +37,13 @@ private:
     QString m_initialRoute;
     bool m_isDarkMode;
 };
+
+// Start-up: the core services, then the root view `mainView`. A failure is
+// logged and shown in a message window (see showStartupFailure); the result
+// is then false.
+QCoro::Task<bool> startApplication(QQmlApplicationEngine &engine, QUrl mainView);
+
+// A window that says the application could not start and why. It needs only
+// QtQuick, so it comes up when the application's own views do not; null when
+// even that fails. Closing it ends the application.
+QQuickWindow *showStartupFailure(const QString &reason);

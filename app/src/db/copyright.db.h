@@ -1,25 +1,23 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
 
-class SqlRow;
-
 // A row of `copyright`: the cached notice of one Bible version.
-class CopyrightData
+class CopyrightData : public RowRecord<CopyrightData>
 {
+    Q_GADGET
+    Q_PROPERTY(QString version MEMBER m_version)
+    Q_PROPERTY(QString content MEMBER m_content)
+
 public:
     CopyrightData() = default;
     CopyrightData(QString version, QString content) : m_version(std::move(version)), m_content(std::move(content)) {}
 
     const QString &version() const { return m_version; }
     const QString &content() const { return m_content; }
-
-    QString toString() const;
-    QJsonObject toJson() const;
-    ColumnValues columns() const;
 
     friend bool operator==(const CopyrightData &, const CopyrightData &) = default;
 
@@ -28,12 +26,10 @@ private:
     QString m_content;
 };
 
-size_t qHash(const CopyrightData &copyright, size_t seed = 0);
-
 // The `copyright` table.
 class Copyright
 {
 public:
     static const TableInfo &info();
-    static CopyrightData read(const SqlRow &row);
+    static CopyrightData read(const SqlRow &row) { return CopyrightData::read(row); }
 };

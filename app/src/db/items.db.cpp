@@ -1,11 +1,5 @@
 #include "items.db.h"
 
-#include "row.json.h"
-#include "row.text.h"
-#include "sql.row.h"
-
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 Item::Item(qint64 id, QString title, QString content, QString lastChange, qint64 changedBy)
@@ -15,40 +9,6 @@ Item::Item(qint64 id, QString title, QString content, QString lastChange, qint64
     , m_lastChange(std::move(lastChange))
     , m_changedBy(changedBy)
 {
-}
-
-QString Item::toString() const
-{
-    return RowText(u"Item"_s)
-        .field(u"id"_s, m_id)
-        .field(u"title"_s, m_title)
-        .field(u"content"_s, m_content)
-        .field(u"lastChange"_s, m_lastChange)
-        .field(u"changedBy"_s, m_changedBy)
-        .toString();
-}
-
-QJsonObject Item::toJson() const
-{
-    return {{u"id"_s, m_id},
-            {u"title"_s, m_title},
-            {u"content"_s, m_content},
-            {u"lastChange"_s, m_lastChange},
-            {u"changedBy"_s, m_changedBy}};
-}
-
-ColumnValues Item::columns() const
-{
-    return {{u"id"_s, m_id},
-            {u"title"_s, m_title},
-            {u"content"_s, m_content},
-            {u"last_change"_s, m_lastChange},
-            {u"changed_by"_s, m_changedBy}};
-}
-
-size_t qHash(const Item &item, size_t seed)
-{
-    return qHashMulti(seed, item.id(), item.title(), item.content(), item.lastChange(), item.changedBy());
 }
 
 const TableInfo &Items::info()
@@ -68,19 +28,4 @@ const TableInfo &Items::info()
          {u"last_change"_s, u"lastChange"_s},
          {u"changed_by"_s, u"changedBy"_s, false}}};
     return table;
-}
-
-Item Items::read(const SqlRow &row)
-{
-    return Item(row.integer(u"id"_s), row.text(u"title"_s),
-                row.text(u"content"_s), row.text(u"last_change"_s),
-                row.integer(u"changed_by"_s));
-}
-
-Item Items::fromJson(const QJsonObject &json)
-{
-    return Item(rowjson::integer(json, u"id"_s), rowjson::text(json, u"title"_s),
-                rowjson::text(json, u"content"_s),
-                rowjson::text(json, u"lastChange"_s),
-                rowjson::integer(json, u"changedBy"_s));
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
-
-class SqlRow;
 
 // A row of `items`: a text to memorise. For a scripture item the title is the
 // passage reference and the content the Bible version code.
-class Item
+class Item : public RowRecord<Item>
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER m_id)
+    Q_PROPERTY(QString title MEMBER m_title)
+    Q_PROPERTY(QString content MEMBER m_content)
+    Q_PROPERTY(QString lastChange MEMBER m_lastChange)
+    Q_PROPERTY(qint64 changedBy MEMBER m_changedBy)
+
 public:
     Item() = default;
     Item(qint64 id, QString title, QString content, QString lastChange, qint64 changedBy);
@@ -20,10 +25,6 @@ public:
     const QString &content() const { return m_content; }
     const QString &lastChange() const { return m_lastChange; }
     qint64 changedBy() const { return m_changedBy; }
-
-    QString toString() const;
-    QJsonObject toJson() const;
-    ColumnValues columns() const;
 
     friend bool operator==(const Item &, const Item &) = default;
 
@@ -35,14 +36,12 @@ private:
     qint64 m_changedBy = 0;
 };
 
-size_t qHash(const Item &item, size_t seed = 0);
-
 // The `items` table.
 class Items
 {
 public:
     static const TableInfo &info();
-    static Item read(const SqlRow &row);
+    static Item read(const SqlRow &row) { return Item::read(row); }
     // Reads an item the server sent; throws JsonTypeError.
-    static Item fromJson(const QJsonObject &json);
+    static Item fromJson(const QJsonObject &json) { return Item::fromJson(json); }
 };

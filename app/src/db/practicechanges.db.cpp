@@ -1,10 +1,5 @@
 #include "practicechanges.db.h"
 
-#include "row.text.h"
-#include "sql.row.h"
-
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 PracticeChange::PracticeChange(qint64 id, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition,
@@ -17,36 +12,6 @@ PracticeChange::PracticeChange(qint64 id, qint64 itemId, qint64 grade, qint64 in
     , m_ease(ease)
     , m_lastChange(std::move(lastChange))
 {
-}
-
-QString PracticeChange::toString() const
-{
-    return RowText(u"PracticeChange"_s)
-        .field(u"id"_s, m_id)
-        .field(u"itemId"_s, m_itemId)
-        .field(u"grade"_s, m_grade)
-        .field(u"interval"_s, m_interval)
-        .field(u"repetition"_s, m_repetition)
-        .field(u"ease"_s, m_ease)
-        .field(u"lastChange"_s, m_lastChange)
-        .toString();
-}
-
-QJsonObject PracticeChange::toJson() const
-{
-    return {{u"id"_s, m_id},
-            {u"itemId"_s, m_itemId},
-            {u"grade"_s, m_grade},
-            {u"interval"_s, m_interval},
-            {u"repetition"_s, m_repetition},
-            {u"ease"_s, m_ease},
-            {u"lastChange"_s, m_lastChange}};
-}
-
-size_t qHash(const PracticeChange &change, size_t seed)
-{
-    return qHashMulti(seed, change.id(), change.itemId(), change.grade(), change.interval(), change.repetition(),
-                      change.ease(), change.lastChange());
 }
 
 PracticeChangesCompanion PracticeChangesCompanion::insert(qint64 itemId, qint64 grade, qint64 interval,
@@ -88,11 +53,4 @@ const TableInfo &PracticeChanges::info()
          {u"ease"_s, u"ease"_s},
          {u"last_change"_s, u"lastChange"_s}}};
     return table;
-}
-
-PracticeChange PracticeChanges::read(const SqlRow &row)
-{
-    return PracticeChange(row.integer(u"id"_s), row.integer(u"item_id"_s), row.integer(u"grade"_s),
-                          row.integer(u"interval"_s), row.integer(u"repetition"_s), row.real(u"ease"_s),
-                          row.text(u"last_change"_s));
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <optional>
 
-class SqlRow;
-
 // A row of `practice_changes`: the journal of practice results.
-class PracticeChange
+class PracticeChange : public RowRecord<PracticeChange>
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER m_id)
+    Q_PROPERTY(qint64 itemId MEMBER m_itemId)
+    Q_PROPERTY(qint64 grade MEMBER m_grade)
+    Q_PROPERTY(qint64 interval MEMBER m_interval)
+    Q_PROPERTY(qint64 repetition MEMBER m_repetition)
+    Q_PROPERTY(double ease MEMBER m_ease)
+    Q_PROPERTY(QString lastChange MEMBER m_lastChange)
+
 public:
     PracticeChange() = default;
     PracticeChange(qint64 id, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
@@ -24,9 +31,6 @@ public:
     double ease() const { return m_ease; }
     const QString &lastChange() const { return m_lastChange; }
 
-    QString toString() const;
-    QJsonObject toJson() const;
-
     friend bool operator==(const PracticeChange &, const PracticeChange &) = default;
 
 private:
@@ -38,8 +42,6 @@ private:
     double m_ease = 0;
     QString m_lastChange;
 };
-
-size_t qHash(const PracticeChange &change, size_t seed = 0);
 
 // Values to write into `practice_changes`; the id is assigned by the database.
 struct PracticeChangesCompanion
@@ -61,5 +63,5 @@ class PracticeChanges
 {
 public:
     static const TableInfo &info();
-    static PracticeChange read(const SqlRow &row);
+    static PracticeChange read(const SqlRow &row) { return PracticeChange::read(row); }
 };

@@ -1,12 +1,8 @@
 #include "practices.db.h"
 
 #include "globals/dev.global.h"
-#include "row.json.h"
-#include "row.text.h"
-#include "sql.row.h"
 
 #include <QDateTime>
-#include <QHashFunctions>
 
 using namespace Qt::StringLiterals;
 
@@ -20,36 +16,6 @@ Practice::Practice(qint64 userId, qint64 itemId, qint64 grade, qint64 interval, 
     , m_ease(ease)
     , m_lastChange(std::move(lastChange))
 {
-}
-
-QString Practice::toString() const
-{
-    return RowText(u"Practice"_s)
-        .field(u"userId"_s, m_userId)
-        .field(u"itemId"_s, m_itemId)
-        .field(u"grade"_s, m_grade)
-        .field(u"interval"_s, m_interval)
-        .field(u"repetition"_s, m_repetition)
-        .field(u"ease"_s, m_ease)
-        .field(u"lastChange"_s, m_lastChange)
-        .toString();
-}
-
-QJsonObject Practice::toJson() const
-{
-    return {{u"userId"_s, m_userId},
-            {u"itemId"_s, m_itemId},
-            {u"grade"_s, m_grade},
-            {u"interval"_s, m_interval},
-            {u"repetition"_s, m_repetition},
-            {u"ease"_s, m_ease},
-            {u"lastChange"_s, m_lastChange}};
-}
-
-size_t qHash(const Practice &practice, size_t seed)
-{
-    return qHashMulti(seed, practice.userId(), practice.itemId(), practice.grade(), practice.interval(),
-                      practice.repetition(), practice.ease(), practice.lastChange());
 }
 
 PracticesCompanion PracticesCompanion::insert(qint64 itemId, qint64 grade, QString lastChange,
@@ -95,24 +61,9 @@ const TableInfo &Practices::info()
     return table;
 }
 
-Practice Practices::read(const SqlRow &row)
-{
-    return Practice(row.integer(u"user_id"_s), row.integer(u"item_id"_s), row.integer(u"grade"_s),
-                    row.integer(u"interval"_s), row.integer(u"repetition"_s), row.real(u"ease"_s),
-                    row.text(u"last_change"_s));
-}
-
 Practice Practices::getNew(qint64 itemId)
 {
     return Practice(0, itemId, 0, 0, 0, 2.5, utcTimeStamp());
-}
-
-Practice Practices::fromJson(const QJsonObject &json)
-{
-    return Practice(rowjson::integer(json, u"userId"_s), rowjson::integer(json, u"itemId"_s),
-                    rowjson::integer(json, u"grade"_s), rowjson::integer(json, u"interval"_s),
-                    rowjson::integer(json, u"repetition"_s), rowjson::real(json, u"ease"_s),
-                    rowjson::text(json, u"lastChange"_s));
 }
 
 QString utcTimeStamp(std::chrono::system_clock::time_point at)

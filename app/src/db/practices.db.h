@@ -1,18 +1,25 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <chrono>
 #include <optional>
 
-class SqlRow;
-
 // A row of `practices`: one entry of the practice list with its SuperMemo-2
 // schedule. The store never writes user_id, so it is always 0.
-class Practice
+class Practice : public RowRecord<Practice>
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 userId MEMBER m_userId)
+    Q_PROPERTY(qint64 itemId MEMBER m_itemId)
+    Q_PROPERTY(qint64 grade MEMBER m_grade)
+    Q_PROPERTY(qint64 interval MEMBER m_interval)
+    Q_PROPERTY(qint64 repetition MEMBER m_repetition)
+    Q_PROPERTY(double ease MEMBER m_ease)
+    Q_PROPERTY(QString lastChange MEMBER m_lastChange)
+
 public:
     Practice() = default;
     Practice(qint64 userId, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
@@ -26,9 +33,6 @@ public:
     double ease() const { return m_ease; }
     const QString &lastChange() const { return m_lastChange; }
 
-    QString toString() const;
-    QJsonObject toJson() const;
-
     friend bool operator==(const Practice &, const Practice &) = default;
 
 private:
@@ -40,8 +44,6 @@ private:
     double m_ease = 2.5;
     QString m_lastChange;
 };
-
-size_t qHash(const Practice &practice, size_t seed = 0);
 
 // Values to write into `practices`; user_id is never among them.
 struct PracticesCompanion
@@ -64,11 +66,11 @@ class Practices
 {
 public:
     static const TableInfo &info();
-    static Practice read(const SqlRow &row);
+    static Practice read(const SqlRow &row) { return Practice::read(row); }
     // A fresh schedule for an item, not stored yet.
     static Practice getNew(qint64 itemId);
     // Reads a schedule the server sent; throws JsonTypeError.
-    static Practice fromJson(const QJsonObject &json);
+    static Practice fromJson(const QJsonObject &json) { return Practice::fromJson(json); }
 };
 
 // A moment as UTC ISO-8601 text: milliseconds, microseconds only when they

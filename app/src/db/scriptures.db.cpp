@@ -1,10 +1,5 @@
 #include "scriptures.db.h"
 
-#include "row.text.h"
-#include "sql.row.h"
-
-#include <QHashFunctions>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,22 +16,11 @@ Scripture::Scripture(QString reference, QString version, QString title, QString 
 {
 }
 
-namespace {
-
-// An empty list is stored as the empty text: the columns are NOT NULL, and a
-// null QString would be bound as NULL.
-QString joined(const QStringList &parts, const QString &separator)
-{
-    return parts.isEmpty() ? u""_s : parts.join(separator);
-}
-
-} // namespace
-
 Scripture Scripture::fromLists(QString reference, QString version, QString title,
                                const QStringList &verseNumbers, const QStringList &verses)
 {
     return Scripture(std::move(reference), std::move(version), std::move(title),
-                     joined(verseNumbers, verseNumberSeparator), joined(verses, verseSeparator));
+                     verseNumbers.join(verseNumberSeparator), verses.join(verseSeparator));
 }
 
 QStringList Scripture::verseNumberList() const
@@ -47,41 +31,6 @@ QStringList Scripture::verseNumberList() const
 QStringList Scripture::verseList() const
 {
     return m_verses.split(verseSeparator);
-}
-
-QString Scripture::toString() const
-{
-    return RowText(u"Scripture"_s)
-        .field(u"reference"_s, m_reference)
-        .field(u"version"_s, m_version)
-        .field(u"title"_s, m_title)
-        .field(u"verseNumbers"_s, m_verseNumbers)
-        .field(u"verses"_s, m_verses)
-        .toString();
-}
-
-QJsonObject Scripture::toJson() const
-{
-    return {{u"reference"_s, m_reference},
-            {u"version"_s, m_version},
-            {u"title"_s, m_title},
-            {u"verseNumbers"_s, m_verseNumbers},
-            {u"verses"_s, m_verses}};
-}
-
-ColumnValues Scripture::columns() const
-{
-    return {{u"reference"_s, m_reference},
-            {u"version"_s, m_version},
-            {u"title"_s, m_title},
-            {u"verse_numbers"_s, m_verseNumbers},
-            {u"verses"_s, m_verses}};
-}
-
-size_t qHash(const Scripture &scripture, size_t seed)
-{
-    return qHashMulti(seed, scripture.reference(), scripture.version(), scripture.title(),
-                      scripture.verseNumbers(), scripture.verses());
 }
 
 const TableInfo &Scriptures::info()
@@ -101,10 +50,4 @@ const TableInfo &Scriptures::info()
          {u"verse_numbers"_s, u"verseNumbers"_s},
          {u"verses"_s, u"verses"_s}}};
     return table;
-}
-
-Scripture Scriptures::read(const SqlRow &row)
-{
-    return Scripture(row.text(u"reference"_s), row.text(u"version"_s), row.text(u"title"_s),
-                     row.text(u"verse_numbers"_s), row.text(u"verses"_s));
 }

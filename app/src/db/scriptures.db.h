@@ -1,17 +1,22 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
-class SqlRow;
-
 // A row of `scriptures`: a cached passage in one Bible version. The verse
 // numbers are stored joined with "," and the verse texts with "###".
-class Scripture
+class Scripture : public RowRecord<Scripture>
 {
+    Q_GADGET
+    Q_PROPERTY(QString reference MEMBER m_reference)
+    Q_PROPERTY(QString version MEMBER m_version)
+    Q_PROPERTY(QString title MEMBER m_title)
+    Q_PROPERTY(QString verseNumbers MEMBER m_verseNumbers)
+    Q_PROPERTY(QString verses MEMBER m_verses)
+
 public:
     Scripture() = default;
     Scripture(QString reference, QString version, QString title, QString verseNumbers, QString verses);
@@ -29,10 +34,6 @@ public:
     QStringList verseNumberList() const;
     QStringList verseList() const;
 
-    QString toString() const;
-    QJsonObject toJson() const;
-    ColumnValues columns() const;
-
     friend bool operator==(const Scripture &, const Scripture &) = default;
 
 private:
@@ -43,12 +44,10 @@ private:
     QString m_verses;
 };
 
-size_t qHash(const Scripture &scripture, size_t seed = 0);
-
 // The `scriptures` table.
 class Scriptures
 {
 public:
     static const TableInfo &info();
-    static Scripture read(const SqlRow &row);
+    static Scripture read(const SqlRow &row) { return Scripture::read(row); }
 };

@@ -20,6 +20,15 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+// Every column is NOT NULL, but the driver binds a null QString as NULL: it
+// goes in as the empty text.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return u""_s;
+    return value;
+}
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -105,7 +114,7 @@ QSqlQuery &SqlConnection::exec(const QString &sql, const QVariantList &args)
     }
     QSqlQuery &query = *it;
     for (qsizetype i = 0; i < args.size(); ++i)
-        query.bindValue(int(i), args[i]);
+        query.bindValue(int(i), bindable(args[i]));
     if (!query.exec())
         throw DatabaseException(errorText(query.lastError()));
     return query;

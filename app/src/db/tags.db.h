@@ -1,15 +1,20 @@
 #pragma once
 
+#include "row.record.h"
 #include "table.info.h"
 
-#include <QJsonObject>
 #include <QString>
 
-class SqlRow;
-
 // A row of `tags`: a label that groups items; `count` is the server's tally.
-class Tag
+class Tag : public RowRecord<Tag>
 {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER m_id)
+    Q_PROPERTY(QString title MEMBER m_title)
+    Q_PROPERTY(QString lastChange MEMBER m_lastChange)
+    Q_PROPERTY(qint64 changedBy MEMBER m_changedBy)
+    Q_PROPERTY(qint64 count MEMBER m_count)
+
 public:
     Tag() = default;
     Tag(qint64 id, QString title, QString lastChange, qint64 changedBy, qint64 count);
@@ -19,10 +24,6 @@ public:
     const QString &lastChange() const { return m_lastChange; }
     qint64 changedBy() const { return m_changedBy; }
     qint64 count() const { return m_count; }
-
-    QString toString() const;
-    QJsonObject toJson() const;
-    ColumnValues columns() const;
 
     friend bool operator==(const Tag &, const Tag &) = default;
 
@@ -34,16 +35,14 @@ private:
     qint64 m_count = 0;
 };
 
-size_t qHash(const Tag &tag, size_t seed = 0);
-
 // The `tags` table.
 class Tags
 {
 public:
     static const TableInfo &info();
-    static Tag read(const SqlRow &row);
+    static Tag read(const SqlRow &row) { return Tag::read(row); }
     // Reads a tag the server sent; throws JsonTypeError.
-    static Tag fromJson(const QJsonObject &json);
+    static Tag fromJson(const QJsonObject &json) { return Tag::fromJson(json); }
 };
 
 // The tag that marks scripture items: exactly "Bible".

@@ -1,20 +1,61 @@
 #include "dev.global.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+
+// One category per DebugName, so QT_LOGGING_RULES can silence "kardia.http"
+// or "kardia.nav"; a traced line keeps its category and only changes label.
+Q_LOGGING_CATEGORY(kardiaMk, "kardia.mk")
+Q_LOGGING_CATEGORY(kardiaHttp, "kardia.http")
+Q_LOGGING_CATEGORY(kardiaNav, "kardia.nav")
+Q_LOGGING_CATEGORY(kardiaSpeakScreen, "kardia.speakScreen")
 
 namespace {
 
 QMutex sinkMutex;
 devlog::Sink currentSink;
+QtMessageHandler previousHandler = nullptr;
+
+const QLoggingCategory &categoryOf(DebugName n)
+{
+    switch (n) {
+    case DebugName::mk: return kardiaMk();
+    case DebugName::http: return kardiaHttp();
+    case DebugName::nav: return kardiaNav();
+    case DebugName::speakScreen: return kardiaSpeakScreen();
+    }
+    return kardiaMk();
+}
 
 void writeToConsole(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+// Qt's default pattern would put the category before the line; our lines
+// carry their own prefix, so they are written as they are. Other messages go
+// on to the handler that was there before.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && context.category && std::strncmp(context.category, "kardia.", 7) == 0) {
+        writeToConsole(message);
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+void installHandlerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { previousHandler = qInstallMessageHandler(messageHandler); });
 }
 
 } // namespace
@@ -52,6 +93,9 @@ QString getLabel(const QString &trace)
 
 void d(const QString &message, DebugName n, const std::optional<QString> &trace)
 {
+    const QLoggingCategory &category = categoryOf(n);
+    if (!category.isDebugEnabled())
+        return;
     QString label = trace ? getLabel(*trace) : QString();
     if (label.isEmpty())
         label = debugNameText(n);
@@ -61,11 +105,15 @@ void d(const QString &message, DebugName n, const std::optional<QString> &trace)
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(micros / 1000);
     const QString line = devlog::formatLine(message, label, devlog::timeStamp(now, int(micros % 1000)));
 
-    QMutexLocker lock(&sinkMutex);
-    if (currentSink)
-        currentSink(line);
-    else
-        writeToConsole(line);
+    {
+        QMutexLocker lock(&sinkMutex);
+        if (currentSink) {
+            currentSink(line);
+            return;
+        }
+    }
+    installHandlerOnce();
+    QMessageLogger().debug(category).noquote().nospace() << line;
 }
 
 namespace devlog {

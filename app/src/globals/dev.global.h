@@ -14,7 +14,8 @@ QString debugNameText(DebugName n);
 // line can be labelled with the file it came from.
 QString trace(std::source_location where = std::source_location::current());
 
-// Writes one log line: ESC[32m[<local time>][<label>]ESC[0m <message>.
+// Writes one log line: ESC[32m[<local time>][<label>]ESC[0m <message>,
+// through the logging category "kardia.<n>" (QT_LOGGING_RULES applies).
 // A given trace wins over the category for the label.
 void d(const QString &message, DebugName n = DebugName::mk,
        const std::optional<QString> &trace = std::nullopt);

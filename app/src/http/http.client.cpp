@@ -2,9 +2,7 @@
 
 #include "cookie.jar.h"
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
 #include "platform/paths.h"
-#include "services/nav.service.h"
 
 #include <QCoroNetworkReply>
 #include <QMetaEnum>
@@ -108,14 +106,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
 
-    // Without a body the data-less call is used: Qt then reports requestSent,
-    // which starts the receive time-out.
+    // Without a body the data-less call is used: Qt then reports requestSent.
     std::unique_ptr<QNetworkReply, QScopedPointerDeleteLater> reply(
         body.isEmpty() ? m_manager.sendCustomRequest(request, method)
                        : m_manager.sendCustomRequest(request, method, body));
     std::optional<FailureKind> timedOut;
     QTimer connectTimer;
     QTimer receiveTimer;
+    bool headArrived = false;
     for (auto [timer, kind] : {std::pair{&connectTimer, FailureKind::connectionTimeout},
                                std::pair{&receiveTimer, FailureKind::receiveTimeout}}) {
         timer->setSingleShot(true);
@@ -124,15 +122,23 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
             reply->abort();
         });
     }
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectTimer, [&connectTimer](qint64 sent) {
-        if (sent > 0)
-            connectTimer.stop();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &receiveTimer, [&] {
+    // The request is sent when Qt says so or, since it does not always say so
+    // for a request with a body, when the whole body has gone out.
+    const auto requestSent = [&] {
         connectTimer.stop();
-        receiveTimer.start(m_receiveTimeout);
-    });
+        if (!headArrived && !receiveTimer.isActive())
+            receiveTimer.start(m_receiveTimeout);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &receiveTimer,
+                     [&connectTimer, &requestSent](qint64 sent, qint64 total) {
+                         if (sent > 0)
+                             connectTimer.stop();
+                         if (total > 0 && sent == total)
+                             requestSent();
+                     });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &receiveTimer, requestSent);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &receiveTimer, [&] {
+        headArrived = true;
         connectTimer.stop();
         receiveTimer.stop();
     });
@@ -153,9 +159,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     logTraced(QStringLiteral("URL: ") + url.toString());
     if (!timedOut && isSocketFailure(error)) {
         logTraced(QStringLiteral("unable to connect ") + m_baseUrl.toString());
-        if (gi.isRegistered<NavService>())
-            alert(QStringLiteral("Internet Connection"),
-                  QStringLiteral("Unable to connect to the server. Please check your internet connection."));
+        Q_EMIT serverUnreachable();
     } else if (kind == FailureKind::receiveTimeout) {
         logTraced(QStringLiteral("received Timeout"));
     } else {

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QObject>
 #include <QUrl>
 #include <chrono>
 #include <stdexcept>
@@ -18,11 +19,14 @@ public:
 };
 
 // The one HTTP client of the process. Every status is a normal response;
-// transport failures are logged, may raise the "Internet Connection" alert,
-// and come back as status 499 without body or headers. Redirects are not
-// followed; bodies stay undecoded text; connections are kept open.
-class HttpClient
+// transport failures are logged and come back as status 499 without body or
+// headers; a server out of reach is also signalled, for the UI to tell the
+// user. Redirects are not followed; bodies stay undecoded text; connections
+// are kept open.
+class HttpClient : public QObject
 {
+    Q_OBJECT
+
 public:
     using milliseconds = std::chrono::milliseconds;
 
@@ -34,12 +38,17 @@ public:
     void setBaseUrl(const QUrl &baseUrl) { m_baseUrl = baseUrl; }
 
     // The connect time-out runs until the request is on the wire; the
-    // receive time-out from then until the response head arrives.
+    // receive time-out from then (the request or its whole body sent) until
+    // the response head arrives.
     void setTimeouts(milliseconds connect, milliseconds receive);
 
     // `path` has no leading "/"; the request URL is the base URL followed by it.
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, RequestOptions options,
                                    QByteArray body = {});
+
+Q_SIGNALS:
+    // A request failed because the server could not be reached at all.
+    void serverUnreachable();
 
 private:
     QNetworkAccessManager m_manager;

@@ -5,14 +5,7 @@
 #include "http.helper.h"
 #include "json.decode.h"
 
-#include <QJsonDocument>
-
 namespace {
-
-QString encode(const ItemWithTags &itemWithTags)
-{
-    return QString::fromUtf8(QJsonDocument(itemWithTags.toJson()).toJson(QJsonDocument::Compact));
-}
 
 QJsonObject objectItself(const QJsonObject &object)
 {
@@ -23,7 +16,7 @@ QJsonObject objectItself(const QJsonObject &object)
 
 QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithTags)
 {
-    const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Create"), encode(itemWithTags));
+    const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Create"), itemWithTags.toJson());
     if (!result.data)
         co_return std::nullopt;
     co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
@@ -31,7 +24,7 @@ QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithT
 
 QCoro::Task<ItemWithTags> HttpItem::update(ItemWithTags itemWithTags)
 {
-    const QString json = encode(itemWithTags);
+    const QString json = itemWithTags.toJson();
     d(QStringLiteral("Updating item with JSON: ") + json, DebugName::http);
     const HttpResult result = co_await HttpHelper().put(QStringLiteral("item/Update"), json);
     if (!result.data) {

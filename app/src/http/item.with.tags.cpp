@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/items.dao.h"
 #include "db/itemtags.dao.h"
+#include "db/json.text.h"
 #include "db/row.json.h"
 #include "db/tags.dao.h"
 
@@ -10,24 +11,28 @@
 
 namespace {
 
-QJsonObject _itemToCSharpJson(const Item &item)
+QString _itemToCSharpJson(const Item &item)
 {
-    return QJsonObject{{QStringLiteral("Id"), item.id()},
-                       {QStringLiteral("Title"), item.title()},
-                       {QStringLiteral("Content"), item.content()},
-                       {QStringLiteral("LastChange"), item.lastChange()},
-                       {QStringLiteral("ChangedBy"), item.changedBy()},
-                       {QStringLiteral("CreatedBy"), 0}};
+    return JsonObjectText()
+        .integer(QStringLiteral("Id"), item.id())
+        .text(QStringLiteral("Title"), item.title())
+        .text(QStringLiteral("Content"), item.content())
+        .text(QStringLiteral("LastChange"), item.lastChange())
+        .integer(QStringLiteral("ChangedBy"), item.changedBy())
+        .integer(QStringLiteral("CreatedBy"), 0)
+        .toString();
 }
 
-QJsonObject _tagToCSharpJson(const Tag &tag)
+QString _tagToCSharpJson(const Tag &tag)
 {
-    return QJsonObject{{QStringLiteral("Id"), tag.id()},
-                       {QStringLiteral("Title"), tag.title()},
-                       {QStringLiteral("LastChange"), tag.lastChange()},
-                       {QStringLiteral("ChangedBy"), tag.changedBy()},
-                       {QStringLiteral("Count"), tag.count()},
-                       {QStringLiteral("CreatedBy"), 0}};
+    return JsonObjectText()
+        .integer(QStringLiteral("Id"), tag.id())
+        .text(QStringLiteral("Title"), tag.title())
+        .text(QStringLiteral("LastChange"), tag.lastChange())
+        .integer(QStringLiteral("ChangedBy"), tag.changedBy())
+        .integer(QStringLiteral("Count"), tag.count())
+        .integer(QStringLiteral("CreatedBy"), 0)
+        .toString();
 }
 
 bool isAbsent(const QJsonValue &value)
@@ -45,12 +50,15 @@ QString ItemWithTags::toString() const
     return QStringLiteral("ItemWithTags(item: %1, tags: [%2])").arg(item.toString(), tagTexts.join(QStringLiteral(", ")));
 }
 
-QJsonObject ItemWithTags::toJson() const
+QString ItemWithTags::toJson() const
 {
-    QJsonArray tagMaps;
+    QStringList tagMaps;
     for (const Tag &tag : tags)
         tagMaps.append(_tagToCSharpJson(tag));
-    return QJsonObject{{QStringLiteral("Item"), _itemToCSharpJson(item)}, {QStringLiteral("Tags"), tagMaps}};
+    return JsonObjectText()
+        .raw(QStringLiteral("Item"), _itemToCSharpJson(item))
+        .raw(QStringLiteral("Tags"), jsonArray(tagMaps))
+        .toString();
 }
 
 ItemWithTags ItemWithTags::fromJson(const QJsonObject &json)

@@ -20,8 +20,9 @@ struct ItemWithTags
     // The text to show and practise: the passage's verses once resolved.
     QString content() const { return scripture ? scripture->content() : item.content(); }
     QString toString() const;
-    // The server's form: "Item" and "Tags" in PascalCase; passage and notice stay local.
-    QJsonObject toJson() const;
+    // The server's form, as JSON text: "Item" and "Tags" with their members in
+    // PascalCase and in order; passage and notice stay local.
+    QString toJson() const;
     // Reads "item" (or the whole object) and "tags"; throws JsonTypeError.
     static ItemWithTags fromJson(const QJsonObject &json);
 

@@ -1,6 +1,7 @@
 #include "practice.with.item.with.tags.h"
 
 #include "db/database.h"
+#include "db/json.text.h"
 #include "db/practices.dao.h"
 #include "db/row.json.h"
 
@@ -16,10 +17,12 @@ QJsonObject requiredObject(const QJsonObject &json, const QString &name)
 
 } // namespace
 
-QJsonObject PracticeWithItemWithTags::toJson() const
+QString PracticeWithItemWithTags::toJson() const
 {
-    return QJsonObject{{QStringLiteral("practice"), practice.toJson()},
-                       {QStringLiteral("itemWithTags"), itemWithTags.toJson()}};
+    return JsonObjectText()
+        .raw(QStringLiteral("practice"), practice.toJson())
+        .raw(QStringLiteral("itemWithTags"), itemWithTags.toJson())
+        .toString();
 }
 
 PracticeWithItemWithTags PracticeWithItemWithTags::fromJson(const QJsonObject &json)

@@ -9,7 +9,8 @@ struct PracticeWithItemWithTags
     Practice practice;
     ItemWithTags itemWithTags;
 
-    QJsonObject toJson() const;
+    // JSON text: "practice" (the row's camelCase form) and "itemWithTags".
+    QString toJson() const;
     // Both members are required objects; throws JsonTypeError.
     static PracticeWithItemWithTags fromJson(const QJsonObject &json);
 

@@ -1,5 +1,6 @@
 #include "scripture.reference.h"
 
+#include "db/json.text.h"
 #include "db/row.json.h"
 #include "json.member.h"
 
@@ -59,13 +60,15 @@ QString ScriptureReference::toString() const
         .arg(reference, version, title, listText(verseNumbers), listText(verses));
 }
 
-QJsonObject ScriptureReference::toJson() const
+QString ScriptureReference::toJson() const
 {
-    return QJsonObject{{QStringLiteral("reference"), reference},
-                       {QStringLiteral("version"), version},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("verseNumbers"), QJsonArray::fromStringList(verseNumbers)},
-                       {QStringLiteral("verses"), QJsonArray::fromStringList(verses)}};
+    return JsonObjectText()
+        .text(QStringLiteral("reference"), reference)
+        .text(QStringLiteral("version"), version)
+        .text(QStringLiteral("title"), title)
+        .raw(QStringLiteral("verseNumbers"), jsonStringArray(verseNumbers))
+        .raw(QStringLiteral("verses"), jsonStringArray(verses))
+        .toString();
 }
 
 ScriptureReference ScriptureReference::fromJson(const QJsonObject &json)

@@ -16,7 +16,8 @@ struct ScriptureReference
     // The verses joined with single spaces.
     QString content() const { return verses.join(QLatin1Char(' ')); }
     QString toString() const;
-    QJsonObject toJson() const;
+    // JSON text, members in field order.
+    QString toJson() const;
     // Lenient: any JSON value becomes its text, missing members give empty
     // texts and lists; a list member that is not an array throws JsonTypeError.
     static ScriptureReference fromJson(const QJsonObject &json);

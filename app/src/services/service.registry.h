@@ -59,9 +59,25 @@ private:
 
 inline ServiceRegistry gi;
 
-// Gives a registered service class its static accessor g().
+class QObject;
+class QQmlEngine;
+class QJSEngine;
+
+// Keeps QML's engine from deleting a C++-owned singleton.
+void keepCppOwnership(QObject *instance);
+
+// Gives a registered service class its static accessor g() and, for a
+// QML_SINGLETON, the factory through which QML takes the registered instance
+// (the class must not be default-constructible, or QML builds its own).
 template<typename T>
 struct Registered
 {
     static T &g() { return gi.get<T>(); }
+
+    static T *create(QQmlEngine *, QJSEngine *)
+    {
+        T *instance = &g();
+        keepCppOwnership(instance);
+        return instance;
+    }
 };

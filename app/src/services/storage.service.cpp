@@ -26,9 +26,16 @@ void StorageService::Theme::init()
     m_box = StorageContainer::open(QStringLiteral("theme"));
 }
 
-std::optional<bool> StorageService::Theme::isDarkMode() const
+StorageContainer &StorageService::Theme::box()
 {
-    const QJsonValue value = m_box->read(isDarkModeKey);
+    if (!m_box)
+        init();
+    return *m_box;
+}
+
+std::optional<bool> StorageService::Theme::isDarkMode()
+{
+    const QJsonValue value = box().read(isDarkModeKey);
     if (!value.isBool())
         return std::nullopt;
     return value.toBool();
@@ -36,7 +43,7 @@ std::optional<bool> StorageService::Theme::isDarkMode() const
 
 void StorageService::Theme::isDarkModeWrite(bool value)
 {
-    m_box->write(isDarkModeKey, value);
+    box().write(isDarkModeKey, value);
 }
 
 void StorageService::User::init()

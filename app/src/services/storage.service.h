@@ -8,15 +8,17 @@
 class StorageService
 {
 public:
-    // Container "theme": the dark-mode flag.
+    // Container "theme": the dark-mode flag. Opened on first use.
     class Theme
     {
     public:
         void init();
-        std::optional<bool> isDarkMode() const;
+        std::optional<bool> isDarkMode();
         void isDarkModeWrite(bool value);
 
     private:
+        StorageContainer &box();
+
         std::shared_ptr<StorageContainer> m_box;
     };
 

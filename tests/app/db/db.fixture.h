@@ -1,57 +1,25 @@
 #pragma once
 
+#include "blocking_wait.h"
+#include "log_capture.h"
+
 #include "db/database.h"
 #include "db/db.exception.h"
-#include "globals/dev.global.h"
 #include "platform/paths.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
-#include <exception>
 #include <optional>
-
-// Runs the task to its end in a nested event loop and returns its result or
-// rethrows its exception. (QCoro 0.8's waitFor never returns when the task throws.)
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto drive = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result = true;
-            } else {
-                result = co_await task;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    drive();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
 
 // Starts a fresh run of the store, as the application does at start-up.
 inline void startRun()
 {
     closeDatabase();
-    await(initDatabase());
+    blockingWait(initDatabase());
 }
 
 inline QString databaseFile()
@@ -64,7 +32,7 @@ template<typename E = DatabaseException, typename T>
 std::optional<QString> failureOf(QCoro::Task<T> task)
 {
     try {
-        await(std::move(task));
+        blockingWait(std::move(task));
     } catch (const E &error) {
         return error.message();
     }
@@ -74,7 +42,7 @@ std::optional<QString> failureOf(QCoro::Task<T> task)
 // Runs SQL on the worker and returns the first column of every row.
 inline QStringList column(const QString &sql)
 {
-    return await(db().run([sql](SqlConnection &connection) {
+    return blockingWait(db().run([sql](SqlConnection &connection) {
         QStringList values;
         QSqlQuery &query = connection.exec(sql);
         while (query.next())
@@ -83,26 +51,6 @@ inline QStringList column(const QString &sql)
         return values;
     }));
 }
-
-// Log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { devlog::setSink([this](const QString &line) { m_lines << line; }); }
-    ~LogCapture() { devlog::setSink({}); }
-
-    // The messages, without the coloured prefix.
-    QStringList messages() const
-    {
-        QStringList messages;
-        for (const QString &line : m_lines)
-            messages << line.section(QStringLiteral("\x1b[0m "), 1);
-        return messages;
-    }
-
-private:
-    QStringList m_lines;
-};
 
 // Writes a database file the way an earlier run or version left it, before the store opens it.
 inline void writeFileBefore(const QStringList &statements)

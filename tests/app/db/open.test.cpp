@@ -26,7 +26,7 @@ QStringList rebuildLog()
 // Columns as "name TYPE notnull=N default=D pk=P", in table order.
 QStringList tableInfo(const QString &table)
 {
-    return await(db().run([table](SqlConnection &connection) {
+    return blockingWait(db().run([table](SqlConnection &connection) {
         QStringList columns;
         QSqlQuery &query = connection.exec(u"SELECT name, type, \"notnull\", dflt_value, pk "
                                            "FROM pragma_table_info(?)"_s,
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void newFile()
     {
         LogCapture log;
-        await(initDatabase());
+        blockingWait(initDatabase());
         QCOMPARE(log.messages(), (QStringList{u"initDatabase"_s, u"initDatabase finished"_s}));
         QVERIFY(!QFile::exists(databaseFile()));
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
                          u"INSERT INTO items VALUES (1, 'old')"_s, u"PRAGMA user_version = 1"_s});
         LogCapture log;
         startRun();
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>());
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>());
         QCOMPARE(log.messages(),
                  QStringList({u"initDatabase"_s, u"initDatabase finished"_s, u"Sqlite DB updated: From 1 To 2"_s})
                      + rebuildLog());
@@ -163,19 +163,19 @@ private Q_SLOTS:
         startRun();
         const Item item(1, u"John 3:16"_s, u"KJV"_s, u"2024-05-01T09:30:12Z"_s, 0);
         const Tag tag(2, u"Bible"_s, u"2024-05-01T09:30:12Z"_s, 0, 0);
-        await(db().itemsDao().create(item));
-        await(db().tagsDao().create(tag));
-        await(db().itemTagsDao().insertItemTag(1, 2));
-        await(db().practicesDao().create(Practices::getNew(1)));
-        await(db().practicesDao().updatePractice(1, 5));
-        await(db().recordingsDao().upsert(1, u"/tmp/1.m4a"_s));
-        await(db().scripturesDao().insert(Scripture::fromLists(u"John 3:16"_s, u"KJV"_s, u"John 3:16"_s,
+        blockingWait(db().itemsDao().create(item));
+        blockingWait(db().tagsDao().create(tag));
+        blockingWait(db().itemTagsDao().insertItemTag(1, 2));
+        blockingWait(db().practicesDao().create(Practices::getNew(1)));
+        blockingWait(db().practicesDao().updatePractice(1, 5));
+        blockingWait(db().recordingsDao().upsert(1, u"/tmp/1.m4a"_s));
+        blockingWait(db().scripturesDao().insert(Scripture::fromLists(u"John 3:16"_s, u"KJV"_s, u"John 3:16"_s,
                                                                         {u"16"_s}, {u"For God"_s})));
-        await(db().insertCopyright(CopyrightData(u"KJV"_s, u"Public domain"_s)));
+        blockingWait(db().insertCopyright(CopyrightData(u"KJV"_s, u"Public domain"_s)));
 
         LogCapture log;
         startRun();
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>());
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>());
         QVERIFY(log.messages().contains(u"rebuildDb"_s));
         QVERIFY(!log.messages().contains(u"creating"_s));
         for (const QString &table : tableNames)
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(failureOf(db().itemsDao().getAll()).has_value());
 
         QVERIFY(QDir(databaseFile()).removeRecursively());
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>());
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>());
     }
 
     // Exceptions thrown on the worker arrive with their type and text.
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(failureOf<InvalidDataException>(
                      db().run([](SqlConnection &) { throw InvalidDataException(u"bad row"_s); })),
                  u"bad row"_s);
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>());
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>());
     }
 
     void useBeforeInitFails()

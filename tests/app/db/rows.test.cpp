@@ -39,13 +39,22 @@ private Q_SLOTS:
                  u"PracticeChange(id: 1, itemId: 7, grade: 4, interval: 1, repetition: 1, ease: 3.0, lastChange: t)"_s);
     }
 
+    // Members in field order; ease always with a fraction.
+    void practiceJson_data()
+    {
+        QTest::addColumn<Practice>("practice");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("fresh") << Practice(0, 7, 0, 0, 0, 2.5, u"2024-05-01T09:30:12Z"_s)
+                               << uR"({"userId":0,"itemId":7,"grade":0,"interval":0,"repetition":0,"ease":2.5,"lastChange":"2024-05-01T09:30:12Z"})"_s;
+        QTest::newRow("whole ease") << Practice(0, 9, 5, 6, 2, 3.0, u"t"_s)
+                                    << uR"({"userId":0,"itemId":9,"grade":5,"interval":6,"repetition":2,"ease":3.0,"lastChange":"t"})"_s;
+    }
     void practiceJson()
     {
-        const Practice fresh = Practices::getNew(7);
-        QCOMPARE(fresh.toJson(), QJsonObject({{u"userId"_s, 0}, {u"itemId"_s, 7}, {u"grade"_s, 0}, {u"interval"_s, 0},
-                                             {u"repetition"_s, 0}, {u"ease"_s, 2.5},
-                                             {u"lastChange"_s, fresh.lastChange()}}));
-        QCOMPARE(Practices::fromJson(fresh.toJson()), fresh);
+        QFETCH(Practice, practice);
+        QFETCH(QString, json);
+        QCOMPARE(practice.toJson(), json);
+        QCOMPARE(Practices::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()), practice);
     }
 
     void valueEquality()

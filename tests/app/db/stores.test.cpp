@@ -25,7 +25,7 @@ Tag tag(qint64 id, const QString &title = u"Poems"_s, qint64 count = 0)
 
 QList<PracticeChange> journal()
 {
-    return await(db().run([](SqlConnection &connection) {
+    return blockingWait(db().run([](SqlConnection &connection) {
         return connection.select(u"SELECT * FROM practice_changes"_s, {}, PracticeChanges::read);
     }));
 }
@@ -59,11 +59,11 @@ private Q_SLOTS:
         QCOMPARE(created.has_value(), !failure.isEmpty());
         if (created)
             QVERIFY2(created->endsWith(u'\n' + failure), qPrintable(*created));
-        QCOMPARE(await(items.get(1)).has_value(), failure.isEmpty());
+        QCOMPARE(blockingWait(items.get(1)).has_value(), failure.isEmpty());
 
-        await(items.create(item(2)));
+        blockingWait(items.create(item(2)));
         QCOMPARE(failureOf<InvalidDataException>(items.replace(item(2, title))).has_value(), !failure.isEmpty());
-        QCOMPARE(await(items.get(2))->title(), failure.isEmpty() ? title : item(2).title());
+        QCOMPARE(blockingWait(items.get(2))->title(), failure.isEmpty() ? title : item(2).title());
         QCOMPARE(failureOf<InvalidDataException>(db().tagsDao().create(tag(3, title))).has_value(),
                  !failure.isEmpty());
     }
@@ -71,43 +71,43 @@ private Q_SLOTS:
     void items()
     {
         ItemsDao &items = db().itemsDao();
-        QCOMPARE(await(items.create(item(7))), item(7));
-        QCOMPARE(await(items.get(7)), std::optional(item(7)));
-        QCOMPARE(await(items.get(8)), std::optional<Item>());
+        QCOMPARE(blockingWait(items.create(item(7))), item(7));
+        QCOMPARE(blockingWait(items.get(7)), std::optional(item(7)));
+        QCOMPARE(blockingWait(items.get(8)), std::optional<Item>());
         QCOMPARE(failureOf(items.create(item(7, u"Other"_s))), u"UNIQUE constraint failed: items.id"_s);
-        QCOMPARE(await(items.getAll()), QList<Item>{item(7)});
+        QCOMPARE(blockingWait(items.getAll()), QList<Item>{item(7)});
 
         const Item edited(7, u"Psalm 23:1"_s, u"I shall not want"_s, u"2024-06-01T00:00:00Z"_s, 4);
-        await(items.replace(edited));
-        QCOMPARE(await(items.get(7)), std::optional(edited));
-        await(items.replace(item(99)));
-        QCOMPARE(await(items.getAll()), QList<Item>{edited});
+        blockingWait(items.replace(edited));
+        QCOMPARE(blockingWait(items.get(7)), std::optional(edited));
+        blockingWait(items.replace(item(99)));
+        QCOMPARE(blockingWait(items.getAll()), QList<Item>{edited});
 
         // Left out, the key is assigned and changed_by takes its default.
-        await(db().run([](SqlConnection &connection) {
+        blockingWait(db().run([](SqlConnection &connection) {
             connection.insert(Items::info(), {{u"title"_s, u"A"_s}, {u"content"_s, u"B"_s}, {u"last_change"_s, stamp}});
         }));
-        QCOMPARE(await(items.get(8)), std::optional(Item(8, u"A"_s, u"B"_s, stamp, 0)));
+        QCOMPARE(blockingWait(items.get(8)), std::optional(Item(8, u"A"_s, u"B"_s, stamp, 0)));
     }
 
     // The item's links, practice row and recording go; its journal stays.
     void removeItem()
     {
-        await(db().itemsDao().create(item(1)));
-        await(db().itemsDao().create(item(2)));
-        await(db().tagsDao().create(tag(5)));
-        await(db().itemTagsDao().replaceAllForItem(1, {tag(5)}));
-        await(db().itemTagsDao().replaceAllForItem(2, {tag(5)}));
-        await(db().practicesDao().create(Practices::getNew(1)));
-        await(db().practicesDao().updatePractice(1, 4));
-        await(db().recordingsDao().upsert(1, u"/data/1.m4a"_s));
+        blockingWait(db().itemsDao().create(item(1)));
+        blockingWait(db().itemsDao().create(item(2)));
+        blockingWait(db().tagsDao().create(tag(5)));
+        blockingWait(db().itemTagsDao().replaceAllForItem(1, {tag(5)}));
+        blockingWait(db().itemTagsDao().replaceAllForItem(2, {tag(5)}));
+        blockingWait(db().practicesDao().create(Practices::getNew(1)));
+        blockingWait(db().practicesDao().updatePractice(1, 4));
+        blockingWait(db().recordingsDao().upsert(1, u"/data/1.m4a"_s));
 
-        await(db().itemsDao().remove(1));
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>{item(2)});
-        QCOMPARE(await(db().itemTagsDao().getTagsForItem(1)), QList<ItemTag>());
-        QCOMPARE(await(db().itemTagsDao().countByTagId(5)), 1);
+        blockingWait(db().itemsDao().remove(1));
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>{item(2)});
+        QCOMPARE(blockingWait(db().itemTagsDao().getTagsForItem(1)), QList<ItemTag>());
+        QCOMPARE(blockingWait(db().itemTagsDao().countByTagId(5)), 1);
         QVERIFY(failureOf(db().practicesDao().get(1)).has_value());
-        QCOMPARE(await(db().recordingsDao().getByItemId(1)), std::optional<Recording>());
+        QCOMPARE(blockingWait(db().recordingsDao().getByItemId(1)), std::optional<Recording>());
         QCOMPARE(journal().size(), 1);
     }
 
@@ -115,81 +115,81 @@ private Q_SLOTS:
     {
         TagsDao &tags = db().tagsDao();
         // count is not written on create: it keeps its default.
-        QCOMPARE(await(tags.create(tag(1, u"Bible"_s, 12))), tag(1, u"Bible"_s, 0));
+        QCOMPARE(blockingWait(tags.create(tag(1, u"Bible"_s, 12))), tag(1, u"Bible"_s, 0));
         // An existing id is left alone and the given tag comes back.
-        QCOMPARE(await(tags.create(tag(1, u"Other"_s, 3))), tag(1, u"Other"_s, 3));
-        QCOMPARE(await(tags.get(1)), std::optional(tag(1, u"Bible"_s, 0)));
+        QCOMPARE(blockingWait(tags.create(tag(1, u"Other"_s, 3))), tag(1, u"Other"_s, 3));
+        QCOMPARE(blockingWait(tags.get(1)), std::optional(tag(1, u"Bible"_s, 0)));
 
-        await(tags.createIfNotExists(tag(2, u"Poems"_s, 9)));
-        QCOMPARE(await(tags.get(2)), std::optional(tag(2, u"Poems"_s, 0)));
+        blockingWait(tags.createIfNotExists(tag(2, u"Poems"_s, 9)));
+        QCOMPARE(blockingWait(tags.get(2)), std::optional(tag(2, u"Poems"_s, 0)));
         const Tag changed(2, u"Poetry"_s, u"2024-06-01T00:00:00Z"_s, 3, 9);
-        await(tags.createIfNotExists(changed));
-        QCOMPARE(await(tags.get(2)), std::optional(changed));
+        blockingWait(tags.createIfNotExists(changed));
+        QCOMPARE(blockingWait(tags.get(2)), std::optional(changed));
 
-        await(tags.replace(tag(3)));
-        QCOMPARE(await(tags.get(3)), std::optional<Tag>());
+        blockingWait(tags.replace(tag(3)));
+        QCOMPARE(blockingWait(tags.get(3)), std::optional<Tag>());
 
-        auto found = await(tags.getTagsByIds({2, 1, 3}));
+        auto found = blockingWait(tags.getTagsByIds({2, 1, 3}));
         std::sort(found.begin(), found.end(), [](const Tag &a, const Tag &b) { return a.id() < b.id(); });
         QCOMPARE(found, (QList<Tag>{tag(1, u"Bible"_s, 0), changed}));
-        QCOMPARE(await(tags.getTagsByIds({})), QList<Tag>());
+        QCOMPARE(blockingWait(tags.getTagsByIds({})), QList<Tag>());
     }
 
     void itemTags()
     {
         ItemTagsDao &links = db().itemTagsDao();
-        await(db().itemsDao().create(item(1)));
+        blockingWait(db().itemsDao().create(item(1)));
         for (qint64 id : {1, 2, 3})
-            await(db().tagsDao().create(tag(id)));
+            blockingWait(db().tagsDao().create(tag(id)));
 
-        await(links.replaceAllForItem(1, {tag(1), tag(2)}));
-        QCOMPARE(await(links.getTagsForItem(1)), (QList<ItemTag>{{1, 1}, {1, 2}}));
+        blockingWait(links.replaceAllForItem(1, {tag(1), tag(2)}));
+        QCOMPARE(blockingWait(links.getTagsForItem(1)), (QList<ItemTag>{{1, 1}, {1, 2}}));
         QCOMPARE(failureOf(links.insertItemTag(1, 2)), u"UNIQUE constraint failed: item_tags.item_id, item_tags.tag_id"_s);
         QCOMPARE(failureOf(links.insertItemTag(1, 99)), u"FOREIGN KEY constraint failed"_s);
         QCOMPARE(failureOf(links.insertItemTag(99, 1)), u"FOREIGN KEY constraint failed"_s);
-        QCOMPARE(await(links.countByTagId(2)), 1);
-        QCOMPARE(await(links.countByTagId(3)), 0);
+        QCOMPARE(blockingWait(links.countByTagId(2)), 1);
+        QCOMPARE(blockingWait(links.countByTagId(3)), 0);
 
         // A repeated tag fails the second insert after the delete and the first insert.
         QVERIFY(failureOf(links.replaceAllForItem(1, {tag(3), tag(3), tag(1)})).has_value());
-        QCOMPARE(await(links.getTagsForItem(1)), (QList<ItemTag>{{1, 3}}));
+        QCOMPARE(blockingWait(links.getTagsForItem(1)), (QList<ItemTag>{{1, 3}}));
 
-        await(links.replaceAllForItem(1, {}));
-        QCOMPARE(await(links.getTagsForItem(1)), QList<ItemTag>());
+        blockingWait(links.replaceAllForItem(1, {}));
+        QCOMPARE(blockingWait(links.getTagsForItem(1)), QList<ItemTag>());
     }
 
     void practices()
     {
         PracticesDao &practices = db().practicesDao();
-        await(db().itemsDao().create(item(7)));
+        blockingWait(db().itemsDao().create(item(7)));
         QCOMPARE(failureOf(practices.get(7)), u"Expected one row but found 0 for: SELECT * FROM practices WHERE item_id = ?"_s);
 
         // user_id is never written: a record's 7 is stored as 0.
         const Practice given(7, 7, 2, 3, 4, 2.1, stamp);
         const Practice stored(0, 7, 2, 3, 4, 2.1, stamp);
-        QCOMPARE(await(practices.create(given)), stored);
+        QCOMPARE(blockingWait(practices.create(given)), stored);
         QCOMPARE(failureOf(practices.create(given)), u"UNIQUE constraint failed: practices.user_id, practices.item_id"_s);
-        QCOMPARE(await(practices.get(7)), stored);
+        QCOMPARE(blockingWait(practices.get(7)), stored);
         QCOMPARE(failureOf(practices.create(Practices::getNew(8))), u"FOREIGN KEY constraint failed"_s);
     }
 
     void minimalPracticeTakesDefaults()
     {
-        await(db().itemsDao().create(item(7)));
-        await(db().run([](SqlConnection &connection) {
+        blockingWait(db().itemsDao().create(item(7)));
+        blockingWait(db().run([](SqlConnection &connection) {
             connection.insert(Practices::info(), PracticesCompanion::insert(7, 0, stamp).values());
         }));
-        QCOMPARE(await(db().practicesDao().get(7)), Practice(0, 7, 0, 0, 0, 2.5, stamp));
+        QCOMPARE(blockingWait(db().practicesDao().get(7)), Practice(0, 7, 0, 0, 0, 2.5, stamp));
     }
 
     // Both writes carry the same schedule and time stamp.
     void updatePractice()
     {
-        await(db().itemsDao().create(item(7)));
-        await(db().practicesDao().create(Practice(0, 7, 4, 6, 2, 2.7, stamp)));
-        await(db().practicesDao().updatePractice(7, 5));
+        blockingWait(db().itemsDao().create(item(7)));
+        blockingWait(db().practicesDao().create(Practice(0, 7, 4, 6, 2, 2.7, stamp)));
+        blockingWait(db().practicesDao().updatePractice(7, 5));
 
-        const Practice row = await(db().practicesDao().get(7));
+        const Practice row = blockingWait(db().practicesDao().get(7));
         QCOMPARE(row.grade(), 5);
         QCOMPARE(row.interval(), 16);
         QCOMPARE(row.repetition(), 3);
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void journalNeedsEveryColumn()
     {
         PracticeChangesDao &changes = db().practiceChangesDao();
-        QCOMPARE(await(changes.insertChange(PracticeChangesCompanion::insert(7, 5, 1, 1, 2.6, stamp))), 1);
+        QCOMPARE(blockingWait(changes.insertChange(PracticeChangesCompanion::insert(7, 5, 1, 1, 2.6, stamp))), 1);
         PracticeChangesCompanion partial = PracticeChangesCompanion::insert(7, 5, 1, 1, 2.6, stamp);
         partial.grade.reset();
         partial.lastChange.reset();
@@ -219,14 +219,14 @@ private Q_SLOTS:
     void recordings()
     {
         RecordingsDao &recordings = db().recordingsDao();
-        await(db().itemsDao().create(item(7)));
-        QCOMPARE(await(recordings.getByItemId(7)), std::optional<Recording>());
-        QCOMPARE(await(recordings.upsert(7, u"/data/a.m4a"_s)), 1);
-        QCOMPARE(await(recordings.upsert(7, u"/data/b.m4a"_s)), 1);
-        QCOMPARE(await(recordings.getByItemId(7)), std::optional(Recording(7, u"/data/b.m4a"_s)));
+        blockingWait(db().itemsDao().create(item(7)));
+        QCOMPARE(blockingWait(recordings.getByItemId(7)), std::optional<Recording>());
+        QCOMPARE(blockingWait(recordings.upsert(7, u"/data/a.m4a"_s)), 1);
+        QCOMPARE(blockingWait(recordings.upsert(7, u"/data/b.m4a"_s)), 1);
+        QCOMPARE(blockingWait(recordings.getByItemId(7)), std::optional(Recording(7, u"/data/b.m4a"_s)));
         QCOMPARE(failureOf(recordings.upsert(8, u"/data/c.m4a"_s)), u"FOREIGN KEY constraint failed"_s);
 
-        await(db().run([](SqlConnection &connection) {
+        blockingWait(db().run([](SqlConnection &connection) {
             connection.insert(Recordings::info(), Recording(7, u"/data/c.m4a"_s).columns());
         }));
         QVERIFY(failureOf(recordings.getByItemId(7)).has_value());
@@ -237,16 +237,16 @@ private Q_SLOTS:
         ScripturesDao &scriptures = db().scripturesDao();
         const Scripture psalm = Scripture::fromLists(u"Psalms 23:1-2"_s, u"KJV"_s, u"Psalm 23"_s, {u"1"_s, u"2"_s},
                                                      {u"The LORD is my shepherd"_s, u"He maketh me"_s});
-        await(scriptures.insert(psalm));
-        QCOMPARE(await(scriptures.get(u"KJV"_s, u"Psalms 23:1-2"_s)), std::optional(psalm));
-        QCOMPARE(await(scriptures.get(u"WEB"_s, u"Psalms 23:1-2"_s)), std::optional<Scripture>());
+        blockingWait(scriptures.insert(psalm));
+        QCOMPARE(blockingWait(scriptures.get(u"KJV"_s, u"Psalms 23:1-2"_s)), std::optional(psalm));
+        QCOMPARE(blockingWait(scriptures.get(u"WEB"_s, u"Psalms 23:1-2"_s)), std::optional<Scripture>());
         QCOMPARE(failureOf(scriptures.insert(psalm)),
                  u"UNIQUE constraint failed: scriptures.reference, scriptures.version"_s);
 
         const CopyrightData notice(u"KJV"_s, u"Public <a href=\"https://example.org\">domain</a>"_s);
-        QCOMPARE(await(db().getCopyright(u"KJV"_s)), std::optional<CopyrightData>());
-        await(db().insertCopyright(notice));
-        QCOMPARE(await(db().getCopyright(u"KJV"_s)), std::optional(notice));
+        QCOMPARE(blockingWait(db().getCopyright(u"KJV"_s)), std::optional<CopyrightData>());
+        blockingWait(db().insertCopyright(notice));
+        QCOMPARE(blockingWait(db().getCopyright(u"KJV"_s)), std::optional(notice));
         QCOMPARE(failureOf(db().insertCopyright(notice)), u"UNIQUE constraint failed: copyright.version"_s);
     }
 
@@ -254,9 +254,9 @@ private Q_SLOTS:
     void textIsStoredAsGiven()
     {
         const Item quoted(1, u"x'); DROP TABLE items; --"_s, u"\"quoted\" ? :name"_s, stamp, 0);
-        await(db().itemsDao().create(quoted));
-        QCOMPARE(await(db().itemsDao().getAll()), QList<Item>{quoted});
-        QCOMPARE(await(db().scripturesDao().get(u"' OR 1=1 --"_s, u"x"_s)), std::optional<Scripture>());
+        blockingWait(db().itemsDao().create(quoted));
+        QCOMPARE(blockingWait(db().itemsDao().getAll()), QList<Item>{quoted});
+        QCOMPARE(blockingWait(db().scripturesDao().get(u"' OR 1=1 --"_s, u"x"_s)), std::optional<Scripture>());
     }
 };
 

@@ -1,6 +1,24 @@
 #include "globals/dev.global.h"
 
+#include <QProcess>
 #include <QTest>
+
+namespace {
+
+// Runs in a child process: one line of each category, as the console gets them.
+int logAsChild()
+{
+    d(QStringLiteral("a"));
+    d(QStringLiteral("b"), DebugName::http);
+    d(QStringLiteral("c"), DebugName::http, trace());
+    d(QStringLiteral("e "), DebugName::nav);
+    return 0;
+}
+
+const QRegularExpression lineShape(QStringLiteral(
+    "^\x1b\\[32m\\[\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?\\]\\[([^\\]]+)\\]\x1b\\[0m (.*)$"));
+
+} // namespace
 
 class LogTest : public QObject
 {
@@ -62,17 +80,60 @@ private Q_SLOTS:
         devlog::setSink({});
 
         QCOMPARE(lines.size(), 4);
-        static const QRegularExpression shape(QStringLiteral(
-            "^\x1b\\[32m\\[\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?\\]\\[([^\\]]+)\\]\x1b\\[0m (.*)$"));
         const QStringList expected{QStringLiteral("mk"), QStringLiteral("http"), QStringLiteral("log.test"),
                                    QStringLiteral("speakScreen")};
         for (int i = 0; i < lines.size(); ++i) {
-            const auto match = shape.match(lines[i]);
+            const auto match = lineShape.match(lines[i]);
             QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
             QCOMPARE(match.captured(2), expected[i]);
         }
     }
+
+    // The console gets the exact line bytes, and QT_LOGGING_RULES silences a
+    // category, traced lines of it included.
+    void consoleLinesFollowTheRules_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no rules") << QString()
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                                 QStringLiteral("e ")};
+        QTest::newRow("http off") << QStringLiteral("kardia.http.debug=false")
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("e ")};
+        QTest::newRow("all but nav off") << QStringLiteral("kardia.*.debug=false\nkardia.nav.debug=true")
+                                         << QStringList{QStringLiteral("e ")};
+    }
+    void consoleLinesFollowTheRules()
+    {
+        QFETCH(QString, rules);
+        QFETCH(QStringList, messages);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--log")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitCode(), 0);
+
+        const QString output = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(output.endsWith(QLatin1Char('\n')), qPrintable(output));
+        QStringList written;
+        for (const QString &line : output.chopped(1).split(QLatin1Char('\n'))) {
+            const auto match = lineShape.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            written << match.captured(3);
+        }
+        QCOMPARE(written, messages);
+    }
 };
 
-QTEST_GUILESS_MAIN(LogTest)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--log") == 0)
+        return logAsChild();
+    LogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "log.test.moc"

@@ -1,5 +1,6 @@
 #include "globals/dev.global.h"
 #include "services/storage.container.h"
+#include "services/storage.service.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,18 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(dir() + QStringLiteral("/user.json")) & 0x0077, QFileDevice::Permissions());
         const auto folder = QFile::permissions(dir());
         QVERIFY(!(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
+    }
+
+    // The service's named containers work without an explicit init().
+    void namedContainersOpenOnFirstUse()
+    {
+        QCOMPARE(StorageService::theme().isDarkMode(), std::nullopt);
+        StorageService::theme().isDarkModeWrite(true);
+        QCOMPARE(StorageService::user().cookie(), std::nullopt);
+        StorageService::user().cookieWrite(QStringLiteral("token=1"));
+        StorageContainer::flush();
+        QVERIFY(readFile(dir() + QStringLiteral("/theme.json")).contains("\"isDarkMode\":true"));
+        QVERIFY(readFile(dir() + QStringLiteral("/user.json")).contains("\"cookie\":\"token=1\""));
     }
 
     void rapidWritesEndWithTheLast()

@@ -2,6 +2,7 @@
 // transport failures, session cookie capture, request headers, and that the
 // session cookie never reaches the log.
 #include "blocking_wait.h"
+#include "client_fixture.h"
 #include "fault_server.h"
 #include "log_capture.h"
 
@@ -15,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -55,10 +57,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        blockingWait(initHttpClient());
-        httpClient().setBaseUrl(m_server.baseUrl());
-        gi.registerSingleton(std::make_unique<NavService>(nullptr));
-        gi.registerSingleton(std::make_unique<AuthenticatedService>());
+        startClient(m_server.baseUrl());
         navigator()->setMounted(true);
     }
 
@@ -132,10 +131,12 @@ private Q_SLOTS:
     {
         const QUrl unreachable = FaultServer::unreachableUrl();
         httpClient().setBaseUrl(unreachable);
+        QSignalSpy unreachableSignals(&httpClient(), &HttpClient::serverUnreachable);
         const HttpResult result = get(QStringLiteral("tag/get"));
         httpClient().setBaseUrl(m_server.baseUrl());
 
         QCOMPARE(result.data, std::nullopt);
+        QCOMPARE(unreachableSignals.size(), 1);
         QVERIFY(m_log.has(QStringLiteral("Error type: connectionError")));
         QVERIFY(m_log.has(QStringLiteral("Status code: null")));
         QVERIFY(m_log.has(QStringLiteral("URL: ") + unreachable.toString() + QStringLiteral("tag/get")));
@@ -151,11 +152,25 @@ private Q_SLOTS:
         dialog->ok();
     }
 
+    // A request with a body may never be reported as sent by Qt; its time-out
+    // must run all the same.
+    void stalledResponseTimesOut_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("get") << QStringLiteral("get");
+        QTest::newRow("post") << QStringLiteral("post");
+        QTest::newRow("put") << QStringLiteral("put");
+    }
     void stalledResponseTimesOut()
     {
+        QFETCH(QString, method);
         m_server.stall("slow");
         httpClient().setTimeouts(300s, 200ms);
-        const HttpResult result = get(QStringLiteral("slow"));
+        HttpHelper helper;
+        const QString path = QStringLiteral("slow");
+        const HttpResult result = method == QLatin1String("get") ? blockingWait(helper.get(path), 20s)
+            : method == QLatin1String("post") ? blockingWait(helper.post(path, QJsonObject{{QStringLiteral("email"), QStringLiteral("ann@example.org")}}, true), 20s)
+                                              : blockingWait(helper.put(path, QStringLiteral("{}")), 20s);
         httpClient().setTimeouts(300s, 200s);
 
         QCOMPARE(result.data, std::nullopt);

@@ -1,6 +1,7 @@
 // The endpoint groups against a scripted server: what each gives its caller
 // when the server answers badly, and what it sends.
 #include "blocking_wait.h"
+#include "client_fixture.h"
 #include "fault_server.h"
 #include "log_capture.h"
 
@@ -53,11 +54,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        blockingWait(initDatabase());
-        blockingWait(initHttpClient());
-        httpClient().setBaseUrl(m_server.baseUrl());
-        gi.registerSingleton(std::make_unique<NavService>(nullptr));
-        gi.registerSingleton(std::make_unique<AuthenticatedService>());
+        startClient(m_server.baseUrl());
         NavService::g().navigator()->setMounted(true);
     }
 
@@ -234,32 +231,41 @@ private Q_SLOTS:
     }
 
     // The cache keeps lists joined with "," and "###", so a separator inside
-    // an entry splits it when the passage is read back.
+    // an entry splits it when the passage is read back. Texts that arrive
+    // empty or missing are cached as empty texts.
     void cachedPassageComesBackSplit_data()
     {
-        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QStringList>("verses");
-        QTest::newRow("separators inside") << QByteArray("\"verseNumbers\":[\"1,2\"],\"verses\":[\"a###b\"]")
+        QTest::newRow("separators inside") << QByteArray("\"title\":\"t\",\"verseNumbers\":[\"1,2\"],\"verses\":[\"a###b\"]")
+                                           << QStringLiteral("t")
                                            << QStringList{QStringLiteral("1"), QStringLiteral("2")}
                                            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
-        QTest::newRow("no verses") << QByteArray(R"("verseNumbers":[],"verses":[])") << QStringList{QString()}
-                                   << QStringList{QString()};
+        QTest::newRow("no verses") << QByteArray(R"("title":"t","verseNumbers":[],"verses":[])") << QStringLiteral("t")
+                                   << QStringList{QString()} << QStringList{QString()};
+        QTest::newRow("one empty verse") << QByteArray(R"("title":"t","verseNumbers":[""],"verses":[""])")
+                                         << QStringLiteral("t") << QStringList{QString()} << QStringList{QString()};
+        QTest::newRow("no title") << QByteArray(R"("verseNumbers":["1"],"verses":["a"])") << QString()
+                                  << QStringList{QStringLiteral("1")} << QStringList{QStringLiteral("a")};
     }
     void cachedPassageComesBackSplit()
     {
-        QFETCH(QByteArray, lists);
+        QFETCH(QByteArray, members);
+        QFETCH(QString, title);
         QFETCH(QStringList, numbers);
         QFETCH(QStringList, verses);
         const QString reference = QString::fromLatin1(QTest::currentDataTag());
         m_server.answer("scripture/get", FaultServer::response(200, R"({"reference":")" + reference.toLatin1()
-                                                                    + R"(","version":"KJV","title":"t",)" + lists + "}"));
+                                                                    + R"(","version":"KJV",)" + members + "}"));
         QVERIFY(blockingWait(HttpScripture::get(QStringLiteral("KJV"), reference)));
 
         const std::optional<ScriptureReference> cached = blockingWait(HttpScripture::get(QStringLiteral("KJV"), reference));
         QVERIFY(cached);
         QVERIFY2(m_log.has(QStringLiteral("Found scripture in local DB for KJV ") + reference),
                  qPrintable(m_log.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(cached->title, title);
         QCOMPARE(cached->verseNumbers, numbers);
         QCOMPARE(cached->verses, verses);
         QCOMPARE(cached->content(), verses.join(QLatin1Char(' ')));

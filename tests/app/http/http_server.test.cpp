@@ -1,6 +1,7 @@
 // The client against the real kardia-server: sign-in with the code from its
 // outbox, then the library, the practice list, items and scripture.
 #include "blocking_wait.h"
+#include "client_fixture.h"
 #include "log_capture.h"
 #include "test_server.h"
 
@@ -58,11 +59,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        blockingWait(initDatabase());
-        blockingWait(initHttpClient());
-        httpClient().setBaseUrl(m_server.baseUrl());
-        gi.registerSingleton(std::make_unique<NavService>(nullptr));
-        gi.registerSingleton(std::make_unique<AuthenticatedService>());
+        startClient(m_server.baseUrl());
     }
 
     void init() { m_log.clear(); }

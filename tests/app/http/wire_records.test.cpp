@@ -96,7 +96,9 @@ private Q_SLOTS:
         QCOMPARE(entry.practice.ease(), 2.0);
         QCOMPARE(entry.practice.itemId(), 3);
         QCOMPARE(entry.itemWithTags.item.content(), QStringLiteral("ESV"));
-        QCOMPARE(entry.toJson().value(QStringLiteral("practice")).toObject().value(QStringLiteral("itemId")).toInteger(), 3);
+        QCOMPARE(entry.toJson(), QStringLiteral(R"({"practice":{"userId":0,"itemId":3,"grade":1,"interval":2,"repetition":1,)"
+                                                R"("ease":2.0,"lastChange":"2024-05-01T00:00:00Z"},"itemWithTags":{"Item":{"Id":3,)"
+                                                R"("Title":"Psalm 23","Content":"ESV","LastChange":"2024-05-01","ChangedBy":2,"CreatedBy":0},"Tags":[]}})"));
     }
 
     void practiceEntryNeedsBothMembers_data()
@@ -118,17 +120,14 @@ private Q_SLOTS:
                                          Tag(2, QStringLiteral("Poems"), QStringLiteral("2023"), 1, 9)},
                                         ScriptureReference{},
                                         QStringLiteral("notice")};
-        const QJsonObject json = itemWithTags.toJson();
-        QCOMPARE(json.keys(), (QStringList{QStringLiteral("Item"), QStringLiteral("Tags")}));
-        const QJsonObject item = json.value(QStringLiteral("Item")).toObject();
-        QCOMPARE(item, (QJsonObject{{QStringLiteral("Id"), 3}, {QStringLiteral("Title"), QStringLiteral("T")},
-                                    {QStringLiteral("Content"), QStringLiteral("C")}, {QStringLiteral("LastChange"), QStringLiteral("2024")},
-                                    {QStringLiteral("ChangedBy"), 2}, {QStringLiteral("CreatedBy"), 0}}));
-        const QJsonArray tags = json.value(QStringLiteral("Tags")).toArray();
-        QCOMPARE(tags.size(), 2);
-        QCOMPARE(tags.at(1).toObject(), (QJsonObject{{QStringLiteral("Id"), 2}, {QStringLiteral("Title"), QStringLiteral("Poems")},
-                                                     {QStringLiteral("LastChange"), QStringLiteral("2023")}, {QStringLiteral("ChangedBy"), 1},
-                                                     {QStringLiteral("Count"), 9}, {QStringLiteral("CreatedBy"), 0}}));
+        // Members in the order of the wire format, each object ending in "CreatedBy".
+        const QString json = itemWithTags.toJson();
+        QCOMPARE(json, QStringLiteral(R"({"Item":{"Id":3,"Title":"T","Content":"C","LastChange":"2024","ChangedBy":2,"CreatedBy":0},)"
+                                      R"("Tags":[{"Id":1,"Title":"Bible","LastChange":"2024","ChangedBy":0,"Count":4,"CreatedBy":0},)"
+                                      R"({"Id":2,"Title":"Poems","LastChange":"2023","ChangedBy":1,"Count":9,"CreatedBy":0}]})"));
+        const QJsonObject sent = object(json.toUtf8());
+        const QJsonObject item = sent.value(QStringLiteral("Item")).toObject();
+        const QJsonArray tags = sent.value(QStringLiteral("Tags")).toArray();
         // Sent forms read back into the same record, without the local parts.
         ItemWithTags local = itemWithTags;
         local.scripture.reset();
@@ -167,7 +166,7 @@ private Q_SLOTS:
         const ScriptureReference read = ScriptureReference::fromJson(object(json));
         QCOMPARE(read, expected);
         QCOMPARE(qHash(read), qHash(expected));
-        QCOMPARE(ScriptureReference::fromJson(read.toJson()), read);
+        QCOMPARE(ScriptureReference::fromJson(object(read.toJson().toUtf8())), read);
     }
 
     void scriptureListsMustBeArrays()

@@ -11,6 +11,8 @@
 #include "services/service.helper.h"
 #include "services/socket.service.h"
 #include "services/storage.container.h"
+#include "blocking_wait.h"
+#include "log_capture.h"
 #include "test_server.h"
 
 #include <QCoroTask>
@@ -48,18 +50,40 @@ private Q_SLOTS:
     {
         QVERIFY(m_server.start());
         qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
-        QCoro::waitFor(initCoreServices());
+        blockingWait(initCoreServices());
         stack().setMounted(true);
         stack().push(QStringLiteral("/loginScreen"), Screens::build(QStringLiteral("/loginScreen"), {}));
     }
 
-    void emailIsRequired()
+    // "Continue" and Enter share one rule: an empty field sends nothing; blanks
+    // pass it and send the empty address.
+    void continueNeedsAnAddress_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("empty") << QString() << QStringLiteral("Email cannot be empty") << false;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QString() << true;
+    }
+    void continueNeedsAnAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(bool, sent);
         auto *login = qobject_cast<LoginScreen *>(stack().top());
-        QVERIFY(!login->valid());
-        QCOMPARE(login->emailError(), QStringLiteral("Email cannot be empty"));
+        login->setEmail(typed);
+        QCOMPARE(login->valid(), sent);
+        QCOMPARE(login->emailError(), error);
+        LogCapture log;
         login->submit();
-        QCOMPARE(stack().depth(), 1);
+        QCOMPARE(log.has(QStringLiteral("anonymous: user/emailAuthLink")), sent);
+        QCOMPARE(stack().depth(), sent ? 2 : 1);
+        if (sent) {
+            auto *code = qobject_cast<LoginCodeScreen *>(stack().top());
+            QCOMPARE(code->email(), QString());
+            code->back();
+        }
+        QCOMPARE(stack().top(), login);
     }
 
     void codeRules()
@@ -128,14 +152,14 @@ private Q_SLOTS:
         gi.reset();
         StorageContainer::closeAll();
         closeDatabase();
-        QCoro::waitFor(initCoreServices());
+        blockingWait(initCoreServices());
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         QCOMPARE(AuthenticatedService::g().user()->email, email);
         QVERIFY(gi.isRegistered<SocketService>());
         QCOMPARE(MyApp().initialRoute(), QStringLiteral("/rootScreen"));
 
         // The restored cookie still opens the server's endpoints.
-        const auto tags = QCoro::waitFor(HttpTag::get());
+        const auto tags = blockingWait(HttpTag::get());
         QVERIFY(!tags.isEmpty());
     }
 

@@ -33,8 +33,10 @@ bool LoginScreen::valid() const
 
 void LoginScreen::submit()
 {
+    // Enter reaches here too, so the rule that enables "Continue" gates it.
+    if (!valid())
+        return;
     const QString email = m_email.trimmed();
     HttpUser::emailAuthLink(email); // its answer does not matter here
-    if (valid())
-        NavService::g().to(QStringLiteral("/loginCodeScreen"), email);
+    NavService::g().to(QStringLiteral("/loginCodeScreen"), email);
 }

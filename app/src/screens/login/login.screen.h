@@ -20,7 +20,8 @@ public:
     bool valid() const;
     QString emailError() const;
 
-    // "Continue": asks for the code and opens the code screen.
+    // "Continue" or Enter: asks for the code and opens the code screen, only
+    // while the address is valid.
     Q_INVOKABLE void submit();
 
 Q_SIGNALS:

@@ -5,9 +5,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The dark-mode flag that the whole interface follows.
 class ThemeState : public QObject, public Registered<ThemeState>
 {
@@ -17,9 +14,8 @@ class ThemeState : public QObject, public Registered<ThemeState>
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
 
 public:
-    // Not default-constructible, so QML takes the registered instance from create().
+    // Not default-constructible, so QML takes the registered instance (Registered::create).
     explicit ThemeState(QObject *parent) : QObject(parent) {}
-    static ThemeState *create(QQmlEngine *, QJSEngine *);
 
     bool isDarkMode() const { return m_isDarkMode; }
     void setIsDarkMode(bool value);
