@@ -3,13 +3,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-Page {
+ScreenPage {
     id: root
 
     required property AccountScreen screen
 
     header: UserAppBar { title: qsTr("Account"); screen: root.screen }
-    background: Rectangle { color: Theme.surface }
 
     ColumnLayout {
         anchors.fill: parent

@@ -3,12 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-Page {
+ScreenPage {
     id: root
 
     required property LoginScreen screen
 
-    background: Rectangle { color: Theme.surface }
 
     header: ToolBar {
         background: Rectangle { color: Theme.surface }

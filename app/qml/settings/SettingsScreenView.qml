@@ -3,13 +3,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-Page {
+ScreenPage {
     id: root
 
     required property SettingsScreen screen
 
     header: UserAppBar { title: qsTr("Settings"); screen: root.screen }
-    background: Rectangle { color: Theme.surface }
 
     SwitchDelegate {
         id: darkMode

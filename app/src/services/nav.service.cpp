@@ -5,7 +5,6 @@
 #include "globals/dev.global.h"
 #include "screens/screens.h"
 
-#include <QJSEngine>
 
 namespace {
 const QString rootRoute = QStringLiteral("/rootScreen");
@@ -21,13 +20,6 @@ NavService::NavService(QObject *parent)
         forgetLast();
         _debug(std::nullopt);
     });
-}
-
-NavService *NavService::create(QQmlEngine *, QJSEngine *)
-{
-    auto *service = &g();
-    QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
-    return service;
 }
 
 void NavService::rememberPrevious()

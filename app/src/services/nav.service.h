@@ -12,8 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
 
 // Every screen change of the app goes through here; `history` is a log of
 // the routes asked for, not a mirror of the stack.
@@ -27,7 +25,6 @@ class NavService : public QObject, public Registered<NavService>
 public:
     // Not default-constructible, so QML takes the registered instance from create().
     explicit NavService(QObject *parent);
-    static NavService *create(QQmlEngine *, QJSEngine *);
 
     // The app navigator (the navigator key handed to the root app object).
     Navigator *navigator() { return &m_navigator; }
