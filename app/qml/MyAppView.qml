@@ -5,6 +5,7 @@ import Kardia
 // The root app object's view: the app navigator in the current theme.
 Item {
     id: root
+    objectName: "appView"
 
     readonly property MyApp app: MyApp {}
 

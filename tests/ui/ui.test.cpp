@@ -102,6 +102,7 @@ class UiTest : public QObject
     void settle()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!anyStackBusy(window()->contentItem()), 10000);
+        QTRY_COMPARE(item(QStringLiteral("appView"))->opacity(), 1.0); // the theme has faded in
         QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
         window()->update();
         QVERIFY(swapped.wait(5000));

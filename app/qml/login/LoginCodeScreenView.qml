@@ -8,8 +8,8 @@ ScreenPage {
 
     required property LoginCodeScreen screen
 
-
     header: ToolBar {
+        implicitHeight: 56
         background: Rectangle { color: Theme.surface }
         RowLayout {
             anchors.fill: parent

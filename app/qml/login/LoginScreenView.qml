@@ -8,8 +8,8 @@ ScreenPage {
 
     required property LoginScreen screen
 
-
     header: ToolBar {
+        implicitHeight: 56
         background: Rectangle { color: Theme.surface }
         RowLayout {
             anchors.fill: parent
