@@ -7,6 +7,7 @@
 #include "json.request.h"
 #include "mailer.h"
 #include "seed.loader.h"
+#include "server.log.h"
 #include "wire.json.h"
 
 #include <QDateTime>
@@ -15,8 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-
-#include <cstdio>
 
 namespace {
 
@@ -87,8 +86,8 @@ quint16 ApiServer::listen(const QHostAddress &address, quint16 port, const std::
         listener = std::make_unique<Listener::Tcp>();
     }
     if (!listener->listen(address, port)) {
-        std::fprintf(stderr, "cannot listen on %s:%u: %s\n", qPrintable(address.toString()), port,
-                     qPrintable(listener->errorString()));
+        qCCritical(lcServer).noquote() << "cannot listen on" << address.toString() + u':' + QString::number(port)
+                                       << "-" << listener->errorString();
         return 0;
     }
     const quint16 bound = listener->serverPort();
@@ -131,6 +130,9 @@ void ApiServer::addRoutes()
     m_http.route(QStringLiteral("/practice/Create"), Method::Post, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return createPractice(request); });
     });
+    m_http.route(QStringLiteral("/practice/Update"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return updatePractice(request); });
+    });
     m_http.route(QStringLiteral("/practice/Delete/<arg>"), Method::Delete,
                  [this](qint64 itemId, const QHttpServerRequest &request) {
                      return answer(request, [&] { return deletePractice(request, itemId); });
@@ -159,8 +161,8 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
         return text(error.reason(), error.status());
     } catch (const std::exception &error) {
         // Logged for the operator; the client learns nothing of the inside.
-        std::fprintf(stderr, "%s %s failed: %s\n", qPrintable(QVariant::fromValue(request.method()).toString()),
-                     qPrintable(request.url().path()), error.what());
+        qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
+                                      << "failed:" << error.what();
         return text(QStringLiteral("server error"), Status::InternalServerError);
     }
 }
@@ -255,6 +257,16 @@ QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request)
     m_practices.add(user.id, itemId);
     transaction.commit();
     return QHttpServerResponse(Status::Ok);
+}
+
+QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const auto update = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    const auto stored = m_practices.update(user.id, update);
+    if (!stored)
+        throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(update.itemId));
+    return QHttpServerResponse(WireJson::toJson(*stored));
 }
 
 QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request, qint64 itemId)

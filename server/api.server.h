@@ -20,7 +20,8 @@
 
 class Mailer;
 
-// The eleven endpoints of the application's contract on one QHttpServer.
+// The eleven endpoints of the application's contract, and "practice/Update"
+// that keeps schedules across the application's restarts, on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -50,6 +51,7 @@ private:
     QHttpServerResponse createItem(const QHttpServerRequest &request);
     QHttpServerResponse updateItem(const QHttpServerRequest &request);
     QHttpServerResponse createPractice(const QHttpServerRequest &request);
+    QHttpServerResponse updatePractice(const QHttpServerRequest &request);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);

@@ -1,5 +1,6 @@
 #include "api.server.h"
 #include "outbox.mailer.h"
+#include "server.log.h"
 #include "server.options.h"
 #include "smtp.mailer.h"
 
@@ -9,7 +10,6 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -50,6 +50,9 @@ std::unique_ptr<Mailer> makeMailer(const ServerOptions &options)
 
 int main(int argc, char *argv[])
 {
+    // Time and level on every line, for an operator's log; QT_MESSAGE_PATTERN
+    // still overrides it.
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-ddThh:mm:ss.zzz} %{type} %{category}: %{message}"));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kardia-server"));
 
@@ -63,8 +66,7 @@ int main(int argc, char *argv[])
 
         ApiServer server(options.databasePath(), makeMailer(options));
         for (const auto &module : server.scripture().missingModules())
-            std::fprintf(stderr, "warning: the SWORD module %s is not installed; its version answers 404\n",
-                         qPrintable(module));
+            qCWarning(lcServer).noquote() << "the SWORD module" << module << "is not installed; its version answers 404";
         const quint16 port = server.listen(options.address, options.port, tls);
         if (port == 0)
             return 1;
@@ -72,13 +74,14 @@ int main(int argc, char *argv[])
         const QString host = options.address.protocol() == QAbstractSocket::IPv6Protocol
             ? QLatin1Char('[') + options.address.toString() + QLatin1Char(']')
             : options.address.toString();
-        std::printf("kardia-server listening on %s://%s:%u/ (data in %s, %s)\n", tls ? "https" : "http",
-                    qPrintable(host), port, qPrintable(QDir(options.dataDir).absolutePath()),
-                    options.smtpUrl.isEmpty() ? "sign-in codes on this console and in the outbox" : "sign-in codes by SMTP");
-        std::fflush(stdout);
+        qCInfo(lcServer).noquote().nospace()
+            << "kardia-server listening on " << (tls ? "https" : "http") << "://" << host << ':' << port << "/ (data in "
+            << QDir(options.dataDir).absolutePath() << ", "
+            << (options.smtpUrl.isEmpty() ? "sign-in codes on this console and in the outbox" : "sign-in codes by SMTP")
+            << ')';
         return app.exec();
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "kardia-server: %s\n", error.what());
+        qCCritical(lcServer) << "kardia-server:" << error.what();
         return 1;
     }
 }

@@ -1,10 +1,10 @@
 #include "outbox.mailer.h"
 
+#include "server.log.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
-
-#include <cstdio>
 #include <stdexcept>
 
 OutboxMailer::OutboxMailer(const QString &folder)
@@ -25,6 +25,6 @@ void OutboxMailer::send(const MailMessage &message)
     if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
         throw std::runtime_error("cannot write to the outbox: " + file.errorString().toStdString());
 
-    std::printf("sign-in code for %s: %s\n", qPrintable(message.to), qPrintable(message.code));
-    std::fflush(stdout);
+    // The development outbox stands in for mail: the console shows the code.
+    qCInfo(lcServer).noquote() << "sign-in code for" << message.to + u':' << message.code;
 }

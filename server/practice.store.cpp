@@ -45,3 +45,15 @@ void PracticeStore::remove(qint64 userId, qint64 itemId)
 {
     m_database.run(QStringLiteral("DELETE FROM practices WHERE user_id = ? AND item_id = ?"), {userId, itemId});
 }
+
+std::optional<Practice> PracticeStore::update(qint64 userId, const PracticeUpdate &update)
+{
+    const auto query = m_database.run(
+        QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?, last_change = ?"
+                       " WHERE user_id = ? AND item_id = ?"),
+        {update.grade, update.interval, update.repetition, update.ease, update.lastChange, userId, update.itemId});
+    if (query.numRowsAffected() == 0)
+        return std::nullopt;
+    return Practice{userId, update.itemId, update.grade, update.interval, update.repetition, update.ease,
+                    update.lastChange};
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "practice.update.h"
 #include "records.h"
+
+#include <optional>
 
 class Database;
 class LibraryStore;
@@ -18,6 +21,10 @@ public:
     bool add(qint64 userId, qint64 itemId);
 
     void remove(qint64 userId, qint64 itemId);
+
+    // Replaces the schedule of a listed item; none when the item is not on
+    // the user's list.
+    std::optional<Practice> update(qint64 userId, const PracticeUpdate &update);
 
 private:
     const Database &m_database;

@@ -1,12 +1,13 @@
 #include "smtp.mailer.h"
 
+#include "server.log.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QUuid>
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -67,7 +68,7 @@ void SmtpMailer::deliver(const MailMessage &message) const
 
     CURL *curl = curl_easy_init();
     if (!curl) {
-        std::fprintf(stderr, "mail: cannot start libcurl\n");
+        qCWarning(lcServer) << "mail: cannot start libcurl";
         return;
     }
     const QByteArray recipient = '<' + message.to.toUtf8() + '>';
@@ -92,7 +93,7 @@ void SmtpMailer::deliver(const MailMessage &message) const
 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK)
-        std::fprintf(stderr, "mail: sending a sign-in code failed: %s\n", curl_easy_strerror(result));
+        qCWarning(lcServer) << "mail: sending a sign-in code failed:" << curl_easy_strerror(result);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
 }

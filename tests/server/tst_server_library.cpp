@@ -46,6 +46,23 @@ private:
         return jsonObject(reply.body);
     }
 
+    // The practice row as the application sends it to "practice/Update".
+    static QJsonObject practiceRow(qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
+                                   const QString &lastChange)
+    {
+        return {{"userId", 0}, {"itemId", itemId}, {"grade", grade}, {"interval", interval},
+                {"repetition", repetition}, {"ease", ease}, {"lastChange", lastChange}};
+    }
+
+    QJsonObject practiceOf(qint64 itemId, const QNetworkCookie &session)
+    {
+        for (const QJsonValue &entry : get("practice/Get", session)) {
+            if (entry["practice"]["itemId"].toInteger() == itemId)
+                return entry["practice"].toObject();
+        }
+        return {};
+    }
+
     static QStringList tagTitles(const QJsonObject &itemWithTags)
     {
         QStringList titles;
@@ -262,6 +279,80 @@ private Q_SLOTS:
         const auto before = practiceItemIds(m_ann);
         QCOMPARE(m_server.request("POST", "practice/Create", body, m_ann).status, status);
         QCOMPARE(practiceItemIds(m_ann), before);
+    }
+
+    // Schedules survive the application's per-run rebuild of its local store:
+    // the server keeps what "practice/Update" sends and "practice/Get" gives it back.
+    void practiceUpdateIsKeptAndReturned()
+    {
+        const auto poetry = get(QString("item/getByTag/%1").arg(tagId("Poetry")), m_ann);
+        const qint64 itemId = poetry[2]["item"]["id"].toInteger();
+        QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(itemId), m_ann).status, 200);
+        QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(itemId), m_bob).status, 200);
+        const QJsonObject bobsBefore = practiceOf(itemId, m_bob);
+
+        const auto reply = m_server.request("POST", "practice/Update",
+                                            toJson(practiceRow(itemId, 1, 1, 0, 1.96, "2024-03-05T14:07:09.123456Z")), m_ann);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(m_server.restart());
+
+        const QJsonObject stored = practiceOf(itemId, m_ann);
+        QCOMPARE(stored["grade"].toInteger(), 1);
+        QCOMPARE(stored["interval"].toInteger(), 1);
+        QCOMPARE(stored["repetition"].toInteger(), 0);
+        QCOMPARE(stored["ease"].toDouble(), 1.96);
+        QCOMPARE(stored["lastChange"].toString(), QString("2024-03-05T14:07:09.123456Z"));
+        QVERIFY(stored["userId"].toInteger() > 0); // the session's user, not the 0 the application sends
+        QCOMPARE(practiceOf(itemId, m_bob), bobsBefore);
+
+        // PascalCase members are read too; the newer row replaces the older.
+        const QJsonObject pascal{{"UserId", 0}, {"ItemId", itemId}, {"Grade", 6}, {"Interval", 6},
+                                 {"Repetition", 2}, {"Ease", 2.82}, {"LastChange", "2024-03-06T08:00:00.000Z"}};
+        QCOMPARE(m_server.request("POST", "practice/Update", toJson(pascal), m_ann).status, 200);
+        QCOMPARE(practiceOf(itemId, m_ann)["interval"].toInteger(), 6);
+        QCOMPARE(practiceOf(itemId, m_ann)["ease"].toDouble(), 2.82);
+    }
+
+    void badPracticeUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const auto row = [](qint64 itemId, qint64 grade, qint64 interval, double ease, const QString &lastChange) {
+            return toJson(practiceRow(itemId, grade, interval, 1, ease, lastChange));
+        };
+        const QString now = "2024-03-05T14:07:09.123Z";
+        // -1 stands for the listed item; -2 for an item in the library but not on the list.
+        QTest::newRow("not listed") << row(-2, 1, 1, 2.5, now) << 404;
+        QTest::newRow("unknown item") << row(999999, 1, 1, 2.5, now) << 404;
+        QTest::newRow("not json") << QByteArray("{itemId: 1") << 400;
+        QTest::newRow("an array") << QByteArray("[]") << 400;
+        QTest::newRow("empty") << QByteArray() << 400;
+        QTest::newRow("grade above 6") << row(-1, 7, 1, 2.5, now) << 400;
+        QTest::newRow("negative grade") << row(-1, -1, 1, 2.5, now) << 400;
+        QTest::newRow("negative interval") << row(-1, 1, -1, 2.5, now) << 400;
+        QTest::newRow("ease below 1.3") << row(-1, 1, 1, 1.0, now) << 400;
+        QTest::newRow("last change not a time") << row(-1, 1, 1, 2.5, "yesterday") << 400;
+        QTest::newRow("interval 1.5") << QByteArray(R"({"itemId":-1,"grade":1,"interval":1.5,"repetition":0,"ease":2.5,"lastChange":"2024-03-05T14:07:09Z"})") << 400;
+        QTest::newRow("ease as text") << QByteArray(R"({"itemId":-1,"grade":1,"interval":1,"repetition":0,"ease":"2.5","lastChange":"2024-03-05T14:07:09Z"})") << 400;
+        QTest::newRow("no last change") << QByteArray(R"({"itemId":-1,"grade":1,"interval":1,"repetition":0,"ease":2.5})") << 400;
+        QTest::newRow("no item id") << QByteArray(R"({"grade":1,"interval":1,"repetition":0,"ease":2.5,"lastChange":"2024-03-05T14:07:09Z"})") << 400;
+    }
+
+    void badPracticeUpdate()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const auto poetry = get(QString("item/getByTag/%1").arg(tagId("Poetry")), m_ann);
+        const qint64 listed = poetry[3]["item"]["id"].toInteger();
+        const qint64 unlisted = poetry[4]["item"]["id"].toInteger();
+        QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(listed), m_ann).status, 200);
+        QVERIFY(!practiceItemIds(m_ann).contains(unlisted));
+        body.replace("\"itemId\":-1", "\"itemId\":" + QByteArray::number(listed));
+        body.replace("\"itemId\":-2", "\"itemId\":" + QByteArray::number(unlisted));
+
+        const QJsonArray before = get("practice/Get", m_ann);
+        QCOMPARE(m_server.request("POST", "practice/Update", body, m_ann).status, status);
+        QCOMPARE(get("practice/Get", m_ann), before);
     }
 
     void oversizedBodiesAre413_data()
