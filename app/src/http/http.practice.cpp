@@ -17,6 +17,11 @@ QCoro::Task<> HttpPractice::create(qint64 itemId)
     co_await HttpHelper().post(QStringLiteral("practice/Create"), QString::number(itemId));
 }
 
+QCoro::Task<> HttpPractice::update(Practice practice)
+{
+    co_await HttpHelper().post(QStringLiteral("practice/Update"), practice.toJson());
+}
+
 QCoro::Task<> HttpPractice::del(qint64 itemId)
 {
     co_await HttpHelper().del(QStringLiteral("practice") + QStringLiteral("/Delete/") + QString::number(itemId));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/practices.db.h"
 #include "practice.with.item.with.tags.h"
 
 #include <QCoroTask>
@@ -12,5 +13,9 @@ public:
     // In the server's order; empty on any failure.
     static QCoro::Task<QList<PracticeWithItemWithTags>> get();
     static QCoro::Task<> create(qint64 itemId);
+    // Hands the server an item's schedule after a graded practice, so it
+    // outlives the local store's rebuild at the next start; the answer is
+    // ignored.
+    static QCoro::Task<> update(Practice practice);
     static QCoro::Task<> del(qint64 itemId);
 };

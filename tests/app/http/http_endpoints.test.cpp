@@ -181,6 +181,21 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests().at(1).path, QByteArray("practice/Delete/12"));
     }
 
+    void practiceUpdateSendsTheRow()
+    {
+        const Practice graded(0, 12, 1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z"));
+        blockingWait(HttpPractice::update(graded));
+        const FaultServer::Request &request = m_server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("practice/Update"));
+        QVERIFY(request.header("Content-Type").startsWith("application/json"));
+        const QJsonObject expected{{QStringLiteral("userId"), 0}, {QStringLiteral("itemId"), 12},
+                                   {QStringLiteral("grade"), 1}, {QStringLiteral("interval"), 1},
+                                   {QStringLiteral("repetition"), 0}, {QStringLiteral("ease"), 1.96},
+                                   {QStringLiteral("lastChange"), QStringLiteral("2024-03-05T14:07:09.123456Z")}};
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(), expected);
+    }
+
     void signInRequestsAreAnonymous()
     {
         m_server.answer("user/authenticate", FaultServer::response(400, "wrong code"));

@@ -6,6 +6,7 @@
 #include "test_server.h"
 
 #include "db/database.h"
+#include "db/practices.dao.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.item.h"
@@ -172,6 +173,39 @@ private Q_SLOTS:
         QCOMPARE(resolved.scripture, std::nullopt);
         QCOMPARE(resolved.content(), QStringLiteral("KJV"));
         QVERIFY(m_log.has(QStringLiteral("HTTP error: 404")));
+    }
+
+    // A graded schedule sent to the server comes back with the list after
+    // the server restarts, as the next run of the application would see it.
+    void gradedScheduleComesBackAfterRestart()
+    {
+        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Wisdom")).id()));
+        QVERIFY(!items.isEmpty());
+        const qint64 itemId = ItemWithTags::fromJson(items.first()).item.id();
+        const auto entryOf = [itemId](const QList<PracticeWithItemWithTags> &list) {
+            const auto it = std::find_if(list.cbegin(), list.cend(),
+                                         [itemId](const auto &entry) { return entry.practice.itemId() == itemId; });
+            return it == list.cend() ? std::nullopt : std::optional(*it);
+        };
+        blockingWait(HttpPractice::create(itemId));
+        const std::optional<PracticeWithItemWithTags> listed = entryOf(blockingWait(HttpPractice::get()));
+        QVERIFY(listed);
+        blockingWait(listed->saveToDatabase());
+
+        blockingWait(db().practicesDao().updatePractice(itemId, 1));
+        const Practice graded = blockingWait(db().practicesDao().get(itemId));
+        blockingWait(HttpPractice::update(graded));
+
+        QVERIFY(m_server.restart());
+        httpClient().setBaseUrl(m_server.baseUrl());
+        const std::optional<PracticeWithItemWithTags> after = entryOf(blockingWait(HttpPractice::get()));
+        QVERIFY(after);
+        const Practice &stored = after->practice;
+        QCOMPARE(Practice(0, stored.itemId(), stored.grade(), stored.interval(), stored.repetition(), stored.ease(),
+                          stored.lastChange()),
+                 graded);
+        QCOMPARE(stored.grade(), 1);
+        QVERIFY(stored.ease() < 2.5);
     }
 };
 
