@@ -1,0 +1,7 @@
+#include "url.opener.h"
+
+bool UrlOpener::isOpenable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The audio rig (tests/support/audio-rig) for a test process: a private
+// PulseAudio daemon with the null sink "speaker" as the default output and
+// the pipe source "mic" (16 kHz mono) as the default input, so Qt Multimedia
+// records and plays with no sound card.
+//
+//   AudioRig rig;
+//   QVERIFY(rig.start());           // before anything touches Qt Multimedia
+//   ... start a recording ...
+//   QVERIFY(rig.speak("The Lord is my shepherd"));
+//
+// Tests registered with kardia_add_test(... AUDIO) run inside a rig that ctest
+// starts ("audio-rig run"); start() then uses that one. Run by hand, start()
+// starts a rig of its own, points this process at it and stops it again with
+// the object (or when the process ends, however it ends).
+class AudioRig
+{
+public:
+    AudioRig();
+    ~AudioRig();
+    AudioRig(const AudioRig &) = delete;
+    AudioRig &operator=(const AudioRig &) = delete;
+
+    // On failure returns false and says why through qWarning.
+    bool start();
+    // Stops the daemon of a rig this object started.
+    void stop();
+
+    // flite speaks text into the microphone; returns once the samples are in
+    // the daemon (the microphone takes them faster than real time).
+    bool speak(const QString &text);
+    // Silence of the given length into the microphone, the same way.
+    bool silence(double seconds);
+
+    // Stops the daemon now, whoever started it: the devices go away as an
+    // unplugged sound card's would. The rig is of no further use.
+    bool unplug();
+
+    // The daemon's runtime folder (XDG_RUNTIME_DIR of its clients).
+    QString dir() const { return m_dir; }
+
+    static constexpr const char *speakerName = "speaker";
+    static constexpr const char *micName = "mic";
+
+private:
+    bool run(const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> m_ownDir;
+    QString m_dir;
+};
