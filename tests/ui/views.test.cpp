@@ -161,9 +161,12 @@ private Q_SLOTS:
 
     void dialogs()
     {
-        alert(QStringLiteral("Internet Connection"), QStringLiteral("Unable to connect to the server."));
+        auto shown = alert(QStringLiteral("Internet Connection"), QStringLiteral("Unable to connect to the server."));
         settle();
-        qobject_cast<AlertDialog *>(stack().top())->ok();
+        QVERIFY(qobject_cast<AlertDialog *>(stack().top()));
+        // The alert holds the keyboard: Return presses "OK".
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(shown.isReady());
         settle();
         auto work = spinner([]() -> QCoro::Task<> { co_return; });
         settle();
