@@ -69,9 +69,11 @@ PracticeChangesDao &Database::practiceChangesDao() { return lazy(m_practiceChang
 ScripturesDao &Database::scripturesDao() { return lazy(m_scripturesDao, *this); }
 RecordingsDao &Database::recordingsDao() { return lazy(m_recordingsDao, *this); }
 
+// Not coroutines: GCC 12 destroys a lambda temporary that is part of a
+// co_await expression twice, which drops a reference of every captured text.
 QCoro::Task<std::optional<CopyrightData>> Database::getCopyright(QString version)
 {
-    co_return co_await run([version](SqlConnection &connection) {
+    return run([version](SqlConnection &connection) {
         return connection.selectOptional(u"SELECT * FROM copyright WHERE version = ?"_s, {version},
                                          Copyright::read);
     });
@@ -79,7 +81,7 @@ QCoro::Task<std::optional<CopyrightData>> Database::getCopyright(QString version
 
 QCoro::Task<> Database::insertCopyright(CopyrightData row)
 {
-    co_await run([row](SqlConnection &connection) { connection.insert(Copyright::info(), row.columns()); });
+    return run([row](SqlConnection &connection) { connection.insert(Copyright::info(), row.columns()); });
 }
 
 Database &db()

@@ -12,6 +12,8 @@
 #include "services/authenticated.service.h"
 #include "when.all.h"
 
+#include <QCoroSignal>
+
 #include <stdexcept>
 
 PracticeService::PracticeService(QObject *parent)
@@ -50,6 +52,31 @@ std::optional<PracticeWithItemWithTags> PracticeService::getItem(qint64 itemId) 
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
 {
+    // The Practice tab is rebuilt whenever it is selected, so a call can come
+    // while another is still filling the list: it waits for that one and then
+    // reads the list, instead of reading it half-filled or storing the same
+    // rows a second time.
+    if (m_loading) {
+        co_await qCoro(this, &PracticeService::loaded);
+        co_return values();
+    }
+    m_loading = true;
+    QList<PracticeWithItemWithTags> list;
+    std::exception_ptr failure;
+    try {
+        list = co_await loadAll();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_loading = false;
+    Q_EMIT loaded();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return list;
+}
+
+QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::loadAll()
+{
     if (!m_practices.isEmpty())
         co_return values();
     const QList<Item> items = co_await db().itemsDao().getAll();
@@ -69,7 +96,10 @@ QCoro::Task<PracticeWithItemWithTags> PracticeService::fromLocal(Item item)
         tagIds.append(link.tagId());
     const QList<Tag> tags = co_await db().tagsDao().getTagsByIds(tagIds);
     const Practice practice = co_await db().practicesDao().get(item.id());
-    co_return co_await _resolveAndStorePracticeWithItemWithTags({practice, ItemWithTags{item, tags, {}, {}}});
+    // Named, not a braced temporary: GCC 12 destroys a temporary that is
+    // built inside a co_await expression twice.
+    PracticeWithItemWithTags entry{practice, ItemWithTags{item, tags, {}, {}}};
+    co_return co_await _resolveAndStorePracticeWithItemWithTags(std::move(entry));
 }
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()

@@ -43,8 +43,11 @@ Q_SIGNALS:
     // The browse lists leave out practised items: these keep them in step.
     void addedToPractice(const ItemWithTags &itemWithTags);
     void removedFromPractice(const ItemWithTags &itemWithTags);
+    // A getAll has finished filling the list; calls made meanwhile go on.
+    void loaded();
 
 private:
+    QCoro::Task<QList<PracticeWithItemWithTags>> loadAll();
     QCoro::Task<QList<PracticeWithItemWithTags>> _getPracticeItemsFromRemote();
     QCoro::Task<PracticeWithItemWithTags> _resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p);
     QCoro::Task<PracticeWithItemWithTags> fromLocal(Item item);
@@ -57,4 +60,5 @@ private:
     QList<qint64> m_order;
     QHash<qint64, PracticeWithItemWithTags> m_practices;
     bool m_loadedFromRemote = false;
+    bool m_loading = false; // a getAll is filling the list
 };

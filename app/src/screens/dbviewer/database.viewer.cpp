@@ -50,22 +50,25 @@ QCoro::Task<> DatabaseViewer::load(QString table)
     m_rows.setLoading(true);
     TableContent content;
     QString error;
-    try {
-        content = co_await db().run([table](SqlConnection &connection) {
-            QSqlQuery &query = connection.exec(QStringLiteral("SELECT * FROM %1").arg(table));
-            TableContent result;
-            const QSqlRecord record = query.record();
+    // Named, not a temporary: GCC 12 destroys a lambda temporary that is part
+    // of a co_await expression twice.
+    const auto read = [table](SqlConnection &connection) {
+        QSqlQuery &query = connection.exec(QStringLiteral("SELECT * FROM %1").arg(table));
+        TableContent result;
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            result.columns.append(record.fieldName(i));
+        while (query.next()) {
+            QStringList row;
             for (int i = 0; i < record.count(); ++i)
-                result.columns.append(record.fieldName(i));
-            while (query.next()) {
-                QStringList row;
-                for (int i = 0; i < record.count(); ++i)
-                    row.append(query.value(i).toString());
-                result.rows.append(row);
-            }
-            query.finish();
-            return result;
-        });
+                row.append(query.value(i).toString());
+            result.rows.append(row);
+        }
+        query.finish();
+        return result;
+    };
+    try {
+        content = co_await db().run(read);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
