@@ -48,7 +48,7 @@ QString jsonString(const QString &text)
         case u'\t': quoted += u"\\t"_s; break;
         default:
             if (c.unicode() < 0x20)
-                quoted += u"\\u%1"_s.arg(c.unicode(), 4, 16, u'0');
+                quoted += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
             else
                 quoted += c;
         }

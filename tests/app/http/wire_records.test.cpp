@@ -113,6 +113,26 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, PracticeWithItemWithTags::fromJson(object(json)));
     }
 
+    // Written texts are JSON strings that read back as the same text.
+    void textsAreEscaped_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("quotes and backslash") << QStringLiteral("say \"hi\" \\ bye") << QStringLiteral("\"say \\\"hi\\\" \\\\ bye\"");
+        QTest::newRow("line breaks and tab") << QStringLiteral("a\nb\r\tc") << QStringLiteral("\"a\\nb\\r\\tc\"");
+        QTest::newRow("other control") << QStringLiteral("x\x01y\x1f") << QStringLiteral("\"x\\u0001y\\u001f\"");
+        QTest::newRow("beyond ASCII") << QStringLiteral("Psalm \u00e9\u2014\U0001F600") << QStringLiteral("\"Psalm \u00e9\u2014\U0001F600\"");
+    }
+    void textsAreEscaped()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, written);
+        const ItemWithTags itemWithTags{Item(1, title, QStringLiteral("C"), QStringLiteral("L"), 0), {}, {}, {}};
+        const QString json = itemWithTags.toJson();
+        QVERIFY2(json.contains(QStringLiteral("\"Title\":") + written + QLatin1Char(',')), qPrintable(json));
+        QCOMPARE(object(json.toUtf8()).value(QStringLiteral("Item")).toObject().value(QStringLiteral("Title")).toString(), title);
+    }
+
     void sentFormIsPascalCase()
     {
         const ItemWithTags itemWithTags{Item(3, QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("2024"), 2),
