@@ -67,7 +67,7 @@ class ViewsTest : public QObject
     {
         if (route == QStringLiteral("/loginCodeScreen"))
             return QStringLiteral("a@b.c");
-        if (route == QStringLiteral("/practiceScreen")) {
+        if (route == QStringLiteral("/practiceScreen") || route == QStringLiteral("/itemScreen")) {
             const Tag bible(1, QStringLiteral("Bible"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
             ItemWithTags item{Item(3, QStringLiteral("John 3:16"), QStringLiteral("KJV"), QStringLiteral("2024"), 0),
                               {bible}, {}, QStringLiteral("Public domain. <a href=\"https://example.org\">About</a>")};

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kardia
 
+// The most popular tags of the shared library.
 ScreenPage {
     id: root
 
@@ -9,9 +11,33 @@ ScreenPage {
 
     header: UserAppBar { title: qsTr("Browsing"); screen: root.screen }
 
-    PlaceholderNote {
+    BusyIndicator {
+        objectName: "browseLoading"
         anchors.centerIn: parent
-        icon: "travel_explore"
-        text: qsTr("The shared library will appear here.")
+        visible: root.screen.loading
+        running: visible
     }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        visible: !root.screen.loading
+
+        Label {
+            text: "Most Popular Tags"
+            font.bold: true
+            font.pixelSize: 18
+            color: Theme.onSurface
+            Accessible.role: Accessible.Heading
+        }
+        ItemTags {
+            objectName: "popularTags"
+            Layout.fillWidth: true
+            tags: root.screen.popularTags
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    AddItemButton { onClicked: root.screen.addItem() }
 }

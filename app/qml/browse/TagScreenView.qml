@@ -2,16 +2,72 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
+// The items of one tag; pull down, the refresh button or F5 reread it.
 ScreenPage {
     id: root
 
     required property TagScreen screen
 
-    header: UserAppBar { title: root.screen.title; screen: root.screen }
+    header: UserAppBar {
+        title: root.screen.title
+        screen: root.screen
 
-    PlaceholderNote {
-        anchors.centerIn: parent
-        icon: "label"
-        text: qsTr("The items of this tag will appear here.")
+        ToolButton {
+            objectName: "refreshButton"
+            visible: root.screen.refreshButton
+            Accessible.name: qsTr("Refresh")
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: qsTr("Refresh")
+            contentItem: Icon { name: "refresh"; color: Theme.onSurface }
+            onClicked: root.screen.refresh()
+        }
     }
+
+    Shortcut {
+        sequence: "F5"
+        enabled: root.visible
+        onActivated: root.screen.refresh()
+    }
+
+    BusyIndicator {
+        objectName: "tagLoading"
+        anchors.centerIn: parent
+        visible: root.screen.items.loading && root.screen.items.count === 0
+        running: visible
+    }
+
+    Label {
+        objectName: "tagEmpty"
+        anchors.centerIn: parent
+        visible: !root.screen.items.loading && root.screen.items.count === 0
+        text: "No items found."
+        color: Theme.onSurface
+    }
+
+    ListView {
+        id: list
+        objectName: "tagList"
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+        clip: true
+        focus: true
+        keyNavigationEnabled: true
+        // Pull-to-refresh: released after dragging the top well down.
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (contentY - originY < -80) root.screen.refresh()
+        model: root.screen.items
+        delegate: ItemCard {
+            required property int index
+            required title
+            required tags
+
+            objectName: "tagCard" + index
+            width: ListView.view.width
+            currentTagId: root.screen.tagId
+            onClicked: root.screen.open(index)
+        }
+    }
+
+    AddItemButton { onClicked: root.screen.addItem() }
 }

@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "account/account.screen.h"
+#include "item/item.screen.h"
 #include "login/login.code.screen.h"
 #include "login/login.screen.h"
 #include "practice/practice.screen.h"
@@ -25,6 +26,16 @@ const QHash<QString, Screens::Builder> &Screens::screens()
              if (!item.canConvert<ItemWithTags>())
                  return nullptr;
              return std::make_unique<PracticeScreen>(item.value<ItemWithTags>());
+         }},
+        {QStringLiteral("/itemScreen"),
+         [](const QVariant &arguments) -> std::unique_ptr<Screen> {
+             // The item itself, or a map holding it as "itemWithTags".
+             QVariant item = arguments;
+             if (arguments.typeId() == QMetaType::QVariantMap)
+                 item = arguments.toMap().value(QStringLiteral("itemWithTags"));
+             if (!item.canConvert<ItemWithTags>())
+                 return nullptr;
+             return std::make_unique<ItemScreen>(item.value<ItemWithTags>());
          }},
     };
     return table;

@@ -7,10 +7,12 @@
 #include "screens/settings/theme.service.h"
 #include "screens/settings/theme.state.h"
 #include "services/authenticated.service.h"
+#include "services/browse.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
 #include "services/storage.service.h"
+#include "services/tag.service.h"
 
 void alertWhenServerUnreachable()
 {
@@ -43,6 +45,9 @@ QCoro::Task<> initServices()
     if (gi.isRegistered<SocketService>())
         co_return;
     gi.registerSingleton(std::make_unique<SocketService>());
+    gi.registerSingleton(std::make_unique<TagService>());
     gi.registerSingleton(std::make_unique<PracticeService>());
+    // Follows the practice service registered just before it.
+    gi.registerSingleton(std::make_unique<BrowseService>());
     co_return;
 }

@@ -1,6 +1,13 @@
 #include "browse.navigator.h"
 
 #include "globals/dev.global.h"
+#include "screens/item/item.tags.widget.h"
+#include "scripture/scripture.helper.h"
+#include "services/browse.service.h"
+#include "services/nav.service.h"
+#include "services/tag.service.h"
+
+#include <QVariantMap>
 
 BrowseNavigator::BrowseNavigator()
     : Screen(QStringLiteral("BrowseTabView.qml"))
@@ -24,13 +31,93 @@ void BrowseNavigator::onClose()
     m_navigator.closeAll();
 }
 
+namespace {
+const QString itemEditRoute = QStringLiteral("/itemEdit");
+const QString itemScreenRoute = QStringLiteral("/itemScreen");
+} // namespace
+
 BrowseScreen::BrowseScreen()
     : Screen(QStringLiteral("browse/BrowseScreenView.qml"))
 {
+    if (!gi.isRegistered<TagService>())
+        return;
+    TagService &tags = TagService::g();
+    connect(&tags, &TagService::changed, this, &BrowseScreen::tagsChanged);
+    // Once loaded, the lists stay for the run; a load under way is not repeated.
+    if (!tags.tags() && !tags.isLoading())
+        tags.loadTags();
+}
+
+bool BrowseScreen::loading() const
+{
+    return !gi.isRegistered<TagService>() || !TagService::g().tags();
+}
+
+QVariantList BrowseScreen::popularTags() const
+{
+    if (loading())
+        return {};
+    return ItemTagsWidget::toVariantList(TagService::g().popularTags().value_or(QList<Tag>()));
+}
+
+void BrowseScreen::addItem()
+{
+    NavService::g().to(itemEditRoute, QVariantMap{{QStringLiteral("id"), 0}});
 }
 
 TagScreen::TagScreen(Tag tag)
     : Screen(QStringLiteral("browse/TagScreenView.qml"))
     , m_tag(std::move(tag))
 {
+    m_items.setLoading(true);
+    if (gi.isRegistered<BrowseService>()) {
+        connect(&BrowseService::g(), &BrowseService::changed, this, &TagScreen::reload);
+        reload();
+    }
+}
+
+QCoro::Task<> TagScreen::reload()
+{
+    const auto alive = guard();
+    const int generation = ++m_generation;
+    m_items.setLoading(true);
+    QList<ItemWithTags> items;
+    try {
+        items = co_await BrowseService::g().getAllByTagId(m_tag.id());
+    } catch (const std::exception &error) {
+        // Shown as "No items found.".
+        d(QStringLiteral("tag items failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive || generation != m_generation)
+        co_return;
+    m_items.setItems(std::move(items));
+    m_items.setLoading(false);
+}
+
+void TagScreen::open(int row)
+{
+    if (row < 0 || row >= m_items.count())
+        return;
+    openItem(m_items.items().at(row));
+}
+
+QCoro::Task<> TagScreen::openItem(ItemWithTags itemWithTags)
+{
+    const auto alive = guard();
+    const ItemWithTags resolved = co_await ScriptureHelper::resolveContent(std::move(itemWithTags));
+    if (!alive)
+        co_return;
+    NavService::g().to(itemScreenRoute, QVariantMap{{QStringLiteral("itemWithTags"), QVariant::fromValue(resolved)}});
+}
+
+void TagScreen::addItem()
+{
+    NavService::g().to(itemEditRoute,
+                       QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(m_tag)}});
+}
+
+void TagScreen::refresh()
+{
+    if (gi.isRegistered<BrowseService>())
+        BrowseService::g().notify();
 }

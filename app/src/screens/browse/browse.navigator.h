@@ -1,10 +1,13 @@
 #pragma once
 
 #include "db/tags.db.h"
+#include "screens/practice/practice.items.model.h"
 #include "screens/screen.h"
 #include "services/navigator.h"
 
+#include <QCoroTask>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 // The Browse tab: a screen that holds the tab's own navigator, through which
@@ -35,30 +38,71 @@ private:
     Navigator m_navigator;
 };
 
-// The first screen of the Browse tab.
+// The first screen of the Browse tab: the most popular tags. Follows the tag
+// service and starts its first load.
 class BrowseScreen : public Screen
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Opened by the Browse tab")
+    // No tags yet: the view shows a progress indicator.
+    Q_PROPERTY(bool loading READ loading NOTIFY tagsChanged)
+    Q_PROPERTY(QVariantList popularTags READ popularTags NOTIFY tagsChanged)
 
 public:
     BrowseScreen();
+
+    bool loading() const;
+    QVariantList popularTags() const;
+
+    // The editor for a new item, with no tag chosen.
+    Q_INVOKABLE void addItem();
+
+Q_SIGNALS:
+    void tagsChanged();
 };
 
-// The items of one tag, inside the Browse tab.
+// The items of one tag that are not on the practice list, inside the Browse
+// tab; reread whenever the browse service notifies.
 class TagScreen : public Screen
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Opened by the Browse tab")
     Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(qint64 tagId READ tagId CONSTANT)
+    Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
+    // Pull-to-refresh is awkward with a mouse: every desktop gets the button.
+    Q_PROPERTY(bool refreshButton READ refreshButton CONSTANT)
 
 public:
     explicit TagScreen(Tag tag);
     const Tag &tag() const { return m_tag; }
+    qint64 tagId() const { return m_tag.id(); }
     QString title() const { return QStringLiteral("# ") + m_tag.title(); }
+    PracticeItemsModel *items() { return &m_items; }
+    static constexpr bool refreshButton()
+    {
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+        return false;
+#else
+        return true;
+#endif
+    }
+
+    // Resolves the row's content (a passage is fetched), then its item screen.
+    Q_INVOKABLE void open(int row);
+    // The editor for a new item with this tag chosen.
+    Q_INVOKABLE void addItem();
+    // The button, F5 and pull-to-refresh: the tag is reread, from the server
+    // only once its minute is over.
+    Q_INVOKABLE void refresh();
 
 private:
+    QCoro::Task<> reload();
+    QCoro::Task<> openItem(ItemWithTags itemWithTags);
+
     Tag m_tag;
+    PracticeItemsModel m_items;
+    int m_generation = 0; // only the latest reload fills the list
 };

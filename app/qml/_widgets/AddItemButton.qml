@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Kardia
+
+// The floating "+" that opens the editor for a new item.
+RoundButton {
+    id: root
+
+    objectName: "addItemButton"
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    anchors.margins: 16
+    width: 56
+    height: 56
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: qsTr("Add Item")
+    ToolTip.visible: hovered || visualFocus
+    ToolTip.text: qsTr("Add Item")
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Icon { name: "add"; color: Theme.onPrimary }
+    background: Rectangle {
+        radius: 16
+        color: root.down ? Qt.darker(Theme.primary, 1.12) : Theme.primary
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Theme.onSurface
+    }
+}
