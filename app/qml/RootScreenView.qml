@@ -45,6 +45,15 @@ ScreenPage {
         currentIndex: root.screen.selectedIndex
         Accessible.role: Accessible.PageTabList
         background: Rectangle { color: Theme.surfaceContainer }
+        // The selected tab shows its own pill; no sliding underline that lags
+        // behind a tab change.
+        contentItem: ListView {
+            model: tabBar.contentModel
+            currentIndex: tabBar.currentIndex
+            orientation: ListView.Horizontal
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: false
+        }
 
         Repeater {
             model: root.screen.tabs
