@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-ddThh:mm:ss.zzz} %{type} %{category}: %{message}"));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kardia-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KARDIA_VERSION));
 
     try {
         const auto options = ServerOptions::fromArguments(QCoreApplication::arguments());

@@ -41,6 +41,7 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
         "The Kardia reference server: sign-in by e-mail code, the shared library, practice lists and Bible text.\n"
         "SMTP credentials, when the mail server needs them, are read from KARDIA_SMTP_USER and KARDIA_SMTP_PASSWORD."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (default 127.0.0.1:8080; port 0 picks a free one)."),
                                     QStringLiteral("HOST:PORT"));

@@ -3,16 +3,47 @@
 #include "services/service.registry.h"
 #include "services/storage.container.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(KardiaPlugin)
 
 namespace {
+
+// --help and --version answer before any window system is needed; other
+// arguments are left to Qt (-platform, -style and the like).
+std::optional<int> answerCommandLine(int argc, char *argv[])
+{
+    if (argc < 2)
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KARDIA_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Kardia: learn Bible passages and short texts by heart.\n"
+        "The server is taken from KARDIA_API_URL (default http://127.0.0.1:8080/)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("kardia %s\n", KARDIA_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
 
 // The window of a failed start-up ends the application when closed; without
 // one there is nothing to wait for.
@@ -29,9 +60,14 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, bool &failed)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kardia"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kardia"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KARDIA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kardia"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kardia.svg")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerPlatformServices();
