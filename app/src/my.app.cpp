@@ -13,6 +13,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlError>
+#include <cstdio>
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
@@ -34,6 +35,23 @@ void MyApp::start(QQuickWindow *window)
     Navigator *navigator = NavService::g().navigator();
     if (navigator->depth() == 0)
         navigator->push(m_initialRoute, navigator->build(m_initialRoute, {}));
+    reportFirstFrame();
+}
+
+void MyApp::reportFirstFrame()
+{
+    // For the start-up benchmark: "1" prints the line, "quit" also ends the run.
+    static bool reported = false;
+    const QByteArray mode = qgetenv("KARDIA_REPORT_FIRST_FRAME");
+    if (mode.isEmpty() || reported)
+        return;
+    reported = true;
+    afterNextFrame([quit = mode == "quit"] {
+        std::fputs("first frame\n", stdout);
+        std::fflush(stdout);
+        if (quit)
+            QCoreApplication::quit();
+    });
 }
 
 namespace {

@@ -34,6 +34,8 @@ public:
     bool isDarkMode() const { return m_isDarkMode; }
 
 private:
+    static void reportFirstFrame();
+
     QString m_initialRoute;
     bool m_isDarkMode;
 };
