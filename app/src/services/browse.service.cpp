@@ -26,7 +26,11 @@ QCoro::Task<QList<ItemWithTags>> BrowseService::getAllByTagId(qint64 tagId)
 
     // Recorded first, so a second call during this request is served from memory.
     _fetchedAt.insert(tagId, now);
+    const QPointer<BrowseService> self(this);
     const QList<QJsonObject> records = co_await HttpItem::getItemsWithTagsJsonByTagId(tagId);
+    // Only a test outlives its services; the app keeps them to the end.
+    if (!self)
+        co_return QList<ItemWithTags>();
     QList<ItemWithTags> result;
     for (const QJsonObject &record : records) {
         ItemWithTags itemWithTags = ItemWithTags::fromJson(record);

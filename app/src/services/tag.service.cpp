@@ -1,17 +1,28 @@
 #include "tag.service.h"
 
+#include "globals/dev.global.h"
 #include "http/http.tag.h"
 
+#include <QPointer>
 #include <algorithm>
 
 QCoro::Task<> TagService::loadTags()
 {
     m_loading = true;
     Q_EMIT changed();
-    const QList<Tag> received = co_await HttpTag::get();
+    const QPointer<TagService> self(this);
+    QList<Tag> received;
+    try {
+        received = co_await HttpTag::get();
+    } catch (const std::exception &error) {
+        // Served as a failed request: empty lists, so no screen waits for ever.
+        d(QStringLiteral("loading the tags failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self) // only a test outlives its services
+        co_return;
     m_loading = false;
     m_popularTags = mostPopular(received);
-    m_tags = received;
+    m_tags = std::move(received);
     Q_EMIT changed();
 }
 

@@ -23,17 +23,21 @@ public:
     // The highest counts first; ties keep the server's order.
     const std::optional<QList<Tag>> &popularTags() const { return m_popularTags; }
 
+    // A load is under way: callers that find no tags wait for its notice
+    // instead of asking the server a second time.
     bool isLoading() const { return m_loading; }
 
-    // Notifies at the start and at the end; a failed request leaves both lists empty.
+    // Notifies at the start and at the end; a failed request leaves both lists
+    // empty. The server's counts are kept as they are: nothing shows them
+    // net of the user's own items.
     QCoro::Task<> loadTags();
-
-    static QList<Tag> mostPopular(QList<Tag> tags);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    static QList<Tag> mostPopular(QList<Tag> tags);
+
     std::optional<QList<Tag>> m_tags;
     std::optional<QList<Tag>> m_popularTags;
     bool m_loading = false;

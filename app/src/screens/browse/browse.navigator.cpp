@@ -60,9 +60,22 @@ QVariantList BrowseScreen::popularTags() const
     return ItemTagsWidget::toVariantList(TagService::g().popularTags().value_or(QList<Tag>()));
 }
 
+QVariantMap BrowseScreen::newItemArguments()
+{
+    return {{QStringLiteral("id"), 0}};
+}
+
 void BrowseScreen::addItem()
 {
-    NavService::g().to(itemEditRoute, QVariantMap{{QStringLiteral("id"), 0}});
+    NavService::g().to(itemEditRoute, newItemArguments());
+}
+
+void BrowseScreen::_onTagsSelected(const QVariantList &tags)
+{
+    if (tags.isEmpty() || !tags.first().canConvert<Tag>())
+        return;
+    if (Navigator *tab = navigator())
+        tab->to(BrowseNavigator::tagRoute, tags.first());
 }
 
 TagScreen::TagScreen(Tag tag)
@@ -103,17 +116,34 @@ void TagScreen::open(int row)
 
 QCoro::Task<> TagScreen::openItem(ItemWithTags itemWithTags)
 {
+    // A second tap while a passage is fetched would open the item twice.
+    if (m_opening)
+        co_return;
+    m_opening = true;
     const auto alive = guard();
-    const ItemWithTags resolved = co_await ScriptureHelper::resolveContent(std::move(itemWithTags));
+    std::optional<ItemWithTags> resolved;
+    try {
+        resolved = co_await ScriptureHelper::resolveContent(std::move(itemWithTags));
+    } catch (const std::exception &error) {
+        d(QStringLiteral("resolving the item failed: ") + QString::fromUtf8(error.what()));
+    }
     if (!alive)
         co_return;
-    NavService::g().to(itemScreenRoute, QVariantMap{{QStringLiteral("itemWithTags"), QVariant::fromValue(resolved)}});
+    m_opening = false;
+    if (!resolved)
+        co_return;
+    const QVariantMap arguments{{QStringLiteral("itemWithTags"), QVariant::fromValue(*resolved)}};
+    NavService::g().to(itemScreenRoute, arguments);
+}
+
+QVariantMap TagScreen::newItemArguments() const
+{
+    return {{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(m_tag)}};
 }
 
 void TagScreen::addItem()
 {
-    NavService::g().to(itemEditRoute,
-                       QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(m_tag)}});
+    NavService::g().to(itemEditRoute, newItemArguments());
 }
 
 void TagScreen::refresh()

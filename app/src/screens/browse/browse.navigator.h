@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 
 // The Browse tab: a screen that holds the tab's own navigator, through which
@@ -57,6 +58,9 @@ public:
 
     // The editor for a new item, with no tag chosen.
     Q_INVOKABLE void addItem();
+    static QVariantMap newItemArguments();
+    // The tag search chose tags: the first one's screen opens in this tab.
+    Q_INVOKABLE void _onTagsSelected(const QVariantList &tags);
 
 Q_SIGNALS:
     void tagsChanged();
@@ -94,6 +98,7 @@ public:
     Q_INVOKABLE void open(int row);
     // The editor for a new item with this tag chosen.
     Q_INVOKABLE void addItem();
+    QVariantMap newItemArguments() const;
     // The button, F5 and pull-to-refresh: the tag is reread, from the server
     // only once its minute is over.
     Q_INVOKABLE void refresh();
@@ -105,4 +110,5 @@ private:
     Tag m_tag;
     PracticeItemsModel m_items;
     int m_generation = 0; // only the latest reload fills the list
+    bool m_opening = false; // a tapped item is being resolved
 };

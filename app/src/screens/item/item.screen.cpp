@@ -54,8 +54,11 @@ QCoro::Task<> ItemScreen::_addToPractice()
     // A copy: the work runs on after this screen may have gone. Not a
     // coroutine, so no lambda temporary lives across an await.
     return spinner([itemWithTags = m_itemWithTags]() -> QCoro::Task<> {
-        co_await PracticeService::g().add(itemWithTags, true);
-        co_await NavService::g().to(practiceRoute, QVariant::fromValue(itemWithTags));
+        // Back from its mode choice, an item already on the list is not added twice.
+        if (!PracticeService::g().contains(itemWithTags.item.id()))
+            co_await PracticeService::g().add(itemWithTags, true);
+        const QVariant argument = QVariant::fromValue(itemWithTags);
+        co_await NavService::g().to(practiceRoute, argument);
     });
 }
 
