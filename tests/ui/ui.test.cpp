@@ -1,7 +1,9 @@
 #include "my.app.h"
 #include "platform/platform.h"
+#include "screens/browse/browse.navigator.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/record.screen.h"
+#include "screens/root.screen.h"
 #include "screens/settings/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
@@ -184,6 +186,32 @@ class UiTest : public QObject
         shot(QStringLiteral("mode-choice-") + mode);
     }
 
+    // The Browse tab with its popular tags, a tag's items, and one item.
+    void shootLibrary(const QString &mode)
+    {
+        QVERIFY(click(QStringLiteral("tabBrowse")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagChipFaith")), 10000);
+        settle();
+        shot(QStringLiteral("browse-") + mode);
+
+        QVERIFY(click(QStringLiteral("tagChipFaith")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagCard0")), 10000);
+        settle();
+        auto *root = qobject_cast<RootScreen *>(NavService::g().navigator()->screens().first());
+        auto *tag = qobject_cast<TagScreen *>(root->browseNavigator()->top());
+        QVERIFY(tag);
+        QCOMPARE(tag->title(), QStringLiteral("# Faith"));
+        shot(QStringLiteral("tag-") + mode);
+
+        QVERIFY(click(QStringLiteral("tagCard0")));
+        waitForRoute(QStringLiteral("/itemScreen"));
+        QTRY_VERIFY(!textOf(QStringLiteral("itemText")).isEmpty());
+        settle();
+        shot(QStringLiteral("item-") + mode);
+        QVERIFY(click(QStringLiteral("backButton")));
+        waitForRoute(QStringLiteral("/rootScreen"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -260,6 +288,8 @@ private Q_SLOTS:
         waitForRoute(QStringLiteral("/rootScreen"));
     }
 
+    void libraryLight() { shootLibrary(QStringLiteral("light")); }
+
     void accountAndSettings()
     {
         QVERIFY(click(QStringLiteral("userMenuButton")));
@@ -307,6 +337,8 @@ private Q_SLOTS:
         NavService::g().backUntil();
         settle();
     }
+
+    void libraryDark() { shootLibrary(QStringLiteral("dark")); }
 
     void darkSignInScreensAndLogout()
     {

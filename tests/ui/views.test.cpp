@@ -6,9 +6,13 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
 #include "screens/screens.h"
+#include "http/http.client.h"
+#include "services/browse.service.h"
 #include "services/nav.service.h"
+#include "services/tag.service.h"
 
 #include "blocking_wait.h"
+#include "fault_server.h"
 #include "shell.fixture.h"
 
 #include <QQmlApplicationEngine>
@@ -40,6 +44,7 @@ class ViewsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    FaultServer m_server; // the library's tags and one tag's items; 404 for the rest
 
     Navigator &stack() { return *NavService::g().navigator(); }
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()); }
@@ -86,11 +91,20 @@ class ViewsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(qputenv("KARDIA_API_URL", "http://127.0.0.1:9/"));
+        QVERIFY(m_server.listen());
+        const Tag grace(2, QStringLiteral("Grace"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
+        m_server.answer("tag/get", FaultServer::response(200, "[" + grace.toJson().toUtf8() + "]"));
+        const QByteArray item = R"({"item": {"id": 9, "title": "Be still", "content": "Be still, and know.",
+            "lastChange": "2024-01-01T00:00:00", "changedBy": 1}, "tags": [)" + grace.toJson().toUtf8() + "]}";
+        m_server.answer("item/getByTag/2", FaultServer::response(200, "[" + item + "]"));
+        QVERIFY(qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8()));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         startShell().setMounted(false); // the view mounts it
         registerPlatformServices();
         blockingWait(initDatabase());
+        blockingWait(initHttpClient());
+        gi.registerSingleton(std::make_unique<TagService>());
+        gi.registerSingleton(std::make_unique<BrowseService>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->loadData(R"(
@@ -151,6 +165,8 @@ private Q_SLOTS:
         QVERIFY(browse->mounted());
         const Tag grace(2, QStringLiteral("Grace"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
         browse->to(BrowseNavigator::tagRoute, QVariant::fromValue(grace));
+        auto *tag = qobject_cast<TagScreen *>(browse->top());
+        QTRY_COMPARE(tag->items()->count(), 1); // a card with its chips
         settle();
         browse->to(QStringLiteral("/nowhere")); // falls back to the browse screen
         settle();

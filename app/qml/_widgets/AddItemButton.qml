@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-// The floating "+" that opens the editor for a new item.
+// The floating "+" that opens the editor for a new item. Put it on the page
+// itself (parent: the ScreenPage), so it sits in the window's corner and not
+// over the text column.
 RoundButton {
     id: root
 
     objectName: "addItemButton"
+    z: 1
     anchors.right: parent.right
     anchors.bottom: parent.bottom
     anchors.margins: 16

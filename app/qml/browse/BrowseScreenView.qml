@@ -36,8 +36,9 @@ ScreenPage {
             Layout.fillWidth: true
             tags: root.screen.popularTags
         }
+        // The tag search comes here; its choice goes to screen._onTagsSelected.
         Item { Layout.fillHeight: true }
     }
 
-    AddItemButton { onClicked: root.screen.addItem() }
+    AddItemButton { parent: root; onClicked: root.screen.addItem() }
 }

@@ -50,6 +50,8 @@ ScreenPage {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 8
+        // The last card scrolls clear of the "+" button.
+        bottomMargin: 72
         clip: true
         focus: true
         keyNavigationEnabled: true
@@ -69,5 +71,5 @@ ScreenPage {
         }
     }
 
-    AddItemButton { onClicked: root.screen.addItem() }
+    AddItemButton { parent: root; onClicked: root.screen.addItem() }
 }

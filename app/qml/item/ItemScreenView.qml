@@ -18,8 +18,9 @@ ScreenPage {
         ItemTags {
             objectName: "itemTags"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            // In line with the text's margin below.
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
             Layout.topMargin: 8
             tags: root.screen.tags
         }
