@@ -305,6 +305,20 @@ private Q_SLOTS:
         QCOMPARE(screen->items()->count(), 2);
     }
 
+    // A refresh while the first answer is on its way waits for it, rather than
+    // showing the empty memory of a tag not yet filled.
+    void refreshWhileLoadingKeepsTheItems()
+    {
+        Navigator &tab = browseTab();
+        tab.to(BrowseNavigator::tagRoute, QVariant::fromValue(grace));
+        auto *screen = qobject_cast<TagScreen *>(tab.top());
+        screen->refresh();
+        screen->refresh();
+        QTRY_VERIFY(!screen->items()->loading());
+        QCOMPARE(titlesOf(*screen->items()), (QStringList{"Be still", "John 3:16"}));
+        QCOMPARE(requests("GET", "item/getByTag/2"), 1);
+    }
+
     void tappingACardOpensTheResolvedItem_data()
     {
         QTest::addColumn<int>("row");
@@ -408,6 +422,7 @@ private Q_SLOTS:
         QVERIFY(PracticeService::g().contains(stillness.item.id()));
         QTRY_COMPARE(requests("POST", "practice/Create"), 1);
         QCOMPARE(blockingWait(BrowseService::g().getAllByTagId(grace.id())), QList<ItemWithTags>{john});
+        QTRY_COMPARE(titlesOf(*tag->items()), QStringList{"John 3:16"}); // no longer offered below
 
         stack().top()->finish();
         QTRY_COMPARE(stack().top(), screen);

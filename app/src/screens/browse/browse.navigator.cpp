@@ -5,6 +5,7 @@
 #include "scripture/scripture.helper.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
+#include "services/practice.service.h"
 #include "services/tag.service.h"
 
 #include <QVariantMap>
@@ -85,25 +86,39 @@ TagScreen::TagScreen(Tag tag)
     m_items.setLoading(true);
     if (gi.isRegistered<BrowseService>()) {
         connect(&BrowseService::g(), &BrowseService::changed, this, &TagScreen::reload);
+        // An item added to practice leaves the browse lists without a notice:
+        // reread, so it is not offered again.
+        if (gi.isRegistered<PracticeService>())
+            connect(&PracticeService::g(), &PracticeService::changed, this, &TagScreen::reload);
         reload();
     }
 }
 
 QCoro::Task<> TagScreen::reload()
 {
-    const auto alive = guard();
-    const int generation = ++m_generation;
-    m_items.setLoading(true);
-    QList<ItemWithTags> items;
-    try {
-        items = co_await BrowseService::g().getAllByTagId(m_tag.id());
-    } catch (const std::exception &error) {
-        // Shown as "No items found.".
-        d(QStringLiteral("tag items failed: ") + QString::fromUtf8(error.what()));
-    }
-    if (!alive || generation != m_generation)
+    // A reread asked for while the tag's items are on their way waits for
+    // them: asked at once, memory would answer with nothing filed yet.
+    if (m_reloading) {
+        m_reloadAgain = true;
         co_return;
-    m_items.setItems(std::move(items));
+    }
+    m_reloading = true;
+    m_items.setLoading(true);
+    const auto alive = guard();
+    do {
+        m_reloadAgain = false;
+        QList<ItemWithTags> items;
+        try {
+            items = co_await BrowseService::g().getAllByTagId(m_tag.id());
+        } catch (const std::exception &error) {
+            // Shown as "No items found.".
+            d(QStringLiteral("tag items failed: ") + QString::fromUtf8(error.what()));
+        }
+        if (!alive)
+            co_return;
+        m_items.setItems(std::move(items));
+    } while (m_reloadAgain);
+    m_reloading = false;
     m_items.setLoading(false);
 }
 

@@ -109,6 +109,7 @@ private:
 
     Tag m_tag;
     PracticeItemsModel m_items;
-    int m_generation = 0; // only the latest reload fills the list
+    bool m_reloading = false;
+    bool m_reloadAgain = false; // asked for during a reload
     bool m_opening = false; // a tapped item is being resolved
 };
