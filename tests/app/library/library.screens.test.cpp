@@ -429,6 +429,20 @@ private Q_SLOTS:
         QCOMPARE(stack().dialogs().size(), 0);
     }
 
+    // A failed add is reported and opens nothing.
+    void addToPracticeFailure()
+    {
+        blockingWait(db().itemsDao().create(stillness.item)); // a stray local row: storing the item fails
+        ItemScreen *screen = openItem(stillness);
+        QSignalSpy snackbars(&stack(), &Navigator::snackbarRequested);
+        screen->addToPractice();
+        QTRY_COMPARE(snackbars.size(), 1);
+        QVERIFY(snackbars.first().first().toString().startsWith(QStringLiteral("Error: ")));
+        QTRY_COMPARE(stack().top(), screen);
+        QVERIFY(!PracticeService::g().contains(stillness.item.id()));
+        QCOMPARE(requests("POST", "practice/Create"), 0);
+    }
+
     void considerOthers()
     {
         // Without tags: nothing at all.
