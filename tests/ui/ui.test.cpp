@@ -205,7 +205,7 @@ class UiTest : public QObject
 
         QVERIFY(click(QStringLiteral("tagCard0")));
         waitForRoute(QStringLiteral("/itemScreen"));
-        QTRY_VERIFY(!textOf(QStringLiteral("itemText")).isEmpty());
+        QTRY_VERIFY(textOf(QStringLiteral("itemText")).size() > 10); // the passage, not its version code
         settle();
         shot(QStringLiteral("item-") + mode);
         QVERIFY(click(QStringLiteral("backButton")));
