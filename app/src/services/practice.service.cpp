@@ -61,6 +61,8 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
         co_return values();
     }
     m_loading = true;
+    // Replaced while loading (tests swap services): its state is gone.
+    const QPointer<PracticeService> alive(this);
     QList<PracticeWithItemWithTags> list;
     std::exception_ptr failure;
     try {
@@ -68,6 +70,8 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive)
+        co_return list;
     m_loading = false;
     Q_EMIT loaded();
     if (failure)
@@ -106,7 +110,10 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsF
 {
     if (m_loadedFromRemote)
         co_return QList<PracticeWithItemWithTags>();
+    const QPointer<PracticeService> alive(this);
     const QList<PracticeWithItemWithTags> remote = co_await HttpPractice::get();
+    if (!alive)
+        co_return QList<PracticeWithItemWithTags>();
     m_loadedFromRemote = true;
     if (remote.isEmpty())
         co_return QList<PracticeWithItemWithTags>();
@@ -125,9 +132,11 @@ QCoro::Task<PracticeWithItemWithTags> PracticeService::fromRemote(PracticeWithIt
 QCoro::Task<PracticeWithItemWithTags>
 PracticeService::_resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p)
 {
+    const QPointer<PracticeService> alive(this);
     ItemWithTags resolved = co_await ScriptureHelper::resolveContent(p.itemWithTags);
     PracticeWithItemWithTags entry{p.practice, std::move(resolved)};
-    store(entry);
+    if (alive)
+        store(entry);
     co_return entry;
 }
 
