@@ -13,6 +13,7 @@
 #include "when.all.h"
 
 #include <QCoroSignal>
+#include <QPointer>
 
 #include <stdexcept>
 
