@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kardia
 
 // The practice list: one card per item, its menu, and its tags.
@@ -39,62 +38,34 @@ ScreenPage {
         focus: true
         keyNavigationEnabled: true
         model: root.screen.items
-        delegate: ItemDelegate {
+        delegate: ItemCard {
             id: card
             required property int index
-            required property string title
-            required property var tags
+            required title
+            required tags
 
             objectName: "practiceCard" + index
             width: ListView.view.width
-            padding: 12
-            Accessible.name: title
             onClicked: root.screen.open(index)
-            Keys.onReturnPressed: root.screen.open(index)
 
-            background: Rectangle {
-                radius: 12
-                color: card.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainer
-                border.width: card.visualFocus ? 2 : 0
-                border.color: Theme.primary
-            }
-
-            contentItem: ColumnLayout {
-                spacing: 8
-                RowLayout {
-                    Layout.fillWidth: true
-                    Label {
-                        Layout.fillWidth: true
-                        text: card.title
-                        font.pixelSize: 17
-                        font.weight: Font.Medium
-                        color: Theme.onSurface
-                        wrapMode: Text.Wrap
+            ToolButton {
+                objectName: "practiceMenu" + card.index
+                Accessible.name: qsTr("Item menu")
+                contentItem: Icon { name: "more_vert"; color: Theme.onSurfaceVariant }
+                onClicked: menu.open()
+                Menu {
+                    id: menu
+                    y: parent.height
+                    MenuItem {
+                        objectName: "removeFromPractice"
+                        text: "Remove from Practice"
+                        onTriggered: root.screen.removeFromPractice(card.index)
                     }
-                    ToolButton {
-                        objectName: "practiceMenu" + card.index
-                        Accessible.name: qsTr("Item menu")
-                        contentItem: Icon { name: "more_vert"; color: Theme.onSurfaceVariant }
-                        onClicked: menu.open()
-                        Menu {
-                            id: menu
-                            y: parent.height
-                            MenuItem {
-                                objectName: "removeFromPractice"
-                                text: "Remove from Practice"
-                                onTriggered: root.screen.removeFromPractice(card.index)
-                            }
-                            MenuItem {
-                                objectName: "editPracticeItem"
-                                text: "Edit Practice Item"
-                                onTriggered: root.screen.editPracticeItem(card.index)
-                            }
-                        }
+                    MenuItem {
+                        objectName: "editPracticeItem"
+                        text: "Edit Practice Item"
+                        onTriggered: root.screen.editPracticeItem(card.index)
                     }
-                }
-                ItemTags {
-                    Layout.fillWidth: true
-                    tags: card.tags
                 }
             }
         }
