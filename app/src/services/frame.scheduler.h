@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <functional>
 #include <vector>
-
-class QQuickWindow;
 
 // Runs callbacks once, after the next frame has been drawn, in the order
 // they were scheduled. The window's frameSwapped drives it; tests call
@@ -22,7 +22,7 @@ public:
 
 private:
     std::vector<std::function<void()>> m_pending;
-    QQuickWindow *m_window = nullptr;
+    QPointer<QQuickWindow> m_window; // a closed window leaves it null
 };
 
 inline void afterNextFrame(std::function<void()> callback)

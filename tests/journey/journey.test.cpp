@@ -1,0 +1,230 @@
+// Sign in with the code from the outbox, find an item in the library, put it
+// on the practice list, practise it in every mode, and find the list and its
+// schedule again after the application restarts against the same server.
+#include "blocking_wait.h"
+#include "test_server.h"
+#include "ui_driver.h"
+
+#include "db/database.h"
+#include "db/sql.connection.h"
+#include "db/practices.dao.h"
+#include "platform/platform.h"
+#include "screens/browse/browse.navigator.h"
+#include "screens/item/item.screen.h"
+#include "screens/practice/look.screen.h"
+#include "screens/practice/practice.screen.h"
+#include "screens/practice/record.screen.h"
+#include "screens/root.screen.h"
+#include "screens/settings/theme.service.h"
+#include "services/authenticated.service.h"
+#include "services/nav.service.h"
+#include "services/practice.service.h"
+#include "services/service.helper.h"
+#include "services/storage.container.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickStyle>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QtQml/QQmlExtensionPlugin>
+#include <chrono>
+
+Q_IMPORT_QML_PLUGIN(KardiaPlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString email = QStringLiteral("journey@example.org");
+} // namespace
+
+class JourneyTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS")};
+    qint64 m_itemId = 0;
+    Practice m_lastSchedule;
+
+    // As main() does, without a new process: services, then the root view.
+    void startApp()
+    {
+        registerPlatformServices();
+        QCoro::waitFor(initCoreServices());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_ui.attach(m_engine.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_ui.window()));
+    }
+
+    void stopApp()
+    {
+        m_engine.reset();
+        gi.reset();
+        StorageContainer::flush();
+        closeDatabase();
+    }
+
+    // Light, then dark, then light again.
+    void shoot(const QString &name)
+    {
+        QVERIFY(m_ui.settle());
+        QVERIFY(m_ui.shot(name + QStringLiteral("-light")));
+        ThemeService::setIsDarkMode(true);
+        QVERIFY(m_ui.settle());
+        QVERIFY(m_ui.shot(name + QStringLiteral("-dark")));
+        ThemeService::setIsDarkMode(false);
+        QVERIFY(m_ui.settle());
+    }
+
+    // The mode choice is on top; the mode's card opens its screen.
+    template<typename S>
+    S *openMode(const QString &card)
+    {
+        if (!m_ui.waitForRoute(QStringLiteral("/practiceScreen")) || !m_ui.click(card))
+            return nullptr;
+        return m_ui.waitForTop<S>();
+    }
+
+    // "Completed" once it is enabled; back on the mode choice afterwards.
+    void complete(int timeoutMs = 15000)
+    {
+        QVERIFY(QTest::qWaitFor([this] { return m_ui.isEnabled(QStringLiteral("completedButton")); }, timeoutMs));
+        QVERIFY(m_ui.click(QStringLiteral("completedButton")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/practiceScreen")));
+    }
+
+    struct JournalRow
+    {
+        qint64 itemId, grade, interval, repetition;
+        double ease;
+    };
+    static QList<JournalRow> journal()
+    {
+        return blockingWait(db().run([](SqlConnection &connection) {
+            QList<JournalRow> rows;
+            QSqlQuery &query = connection.exec(
+                QStringLiteral("SELECT item_id, grade, interval, repetition, ease FROM practice_changes ORDER BY id"));
+            while (query.next())
+                rows.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                             query.value(3).toLongLong(), query.value(4).toDouble()});
+            query.finish();
+            return rows;
+        }));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+        QVERIFY(m_server.start());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively(); // a first run
+        qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        startApp();
+    }
+
+    void cleanupTestCase() { stopApp(); }
+
+    void signInWithTheMailedCode()
+    {
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginScreen")));
+        shoot(QStringLiteral("01-sign-in"));
+        QVERIFY(m_ui.typeInto(QStringLiteral("emailField"), email));
+        QTest::keyClick(m_ui.window(), Qt::Key_Return);
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginCodeScreen")));
+        QVERIFY(QTest::qWaitFor([this] { return !m_server.latestCode(email).isEmpty(); }, 10000));
+        shoot(QStringLiteral("02-code"));
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(AuthenticatedService::g().isAuthenticated());
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceEmpty")));
+        shoot(QStringLiteral("03-empty-practice-list"));
+    }
+
+    void addAnItemFromTheLibrary()
+    {
+        QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipFaith")));
+        shoot(QStringLiteral("04-browse"));
+        QVERIFY(m_ui.click(QStringLiteral("tagChipFaith")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagCard0")));
+        shoot(QStringLiteral("05-tag"));
+        QVERIFY(m_ui.click(QStringLiteral("tagCard0")));
+        auto *itemScreen = m_ui.waitForTop<ItemScreen>();
+        QVERIFY(itemScreen);
+        m_itemId = itemScreen->itemWithTags().item.id();
+        QVERIFY(!m_ui.textOf(QStringLiteral("itemText")).isEmpty());
+        shoot(QStringLiteral("06-item"));
+        QVERIFY(m_ui.click(QStringLiteral("addToPractice")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/practiceScreen")));
+        QVERIFY(PracticeService::g().contains(m_itemId));
+        shoot(QStringLiteral("07-mode-choice"));
+    }
+
+    // Each mode in turn, each graded with its own grade; the first reading
+    // time runs for real, the rest are shortened.
+    void practiseEveryMode()
+    {
+        auto *look = openMode<LookScreen>(QStringLiteral("modeLookOver"));
+        QVERIFY(look);
+        QVERIFY(!m_ui.isEnabled(QStringLiteral("completedButton")));
+        shoot(QStringLiteral("08-look"));
+        complete(30000);
+
+        auto *record = openMode<RecordScreen>(QStringLiteral("modeRecord"));
+        QVERIFY(record);
+        record->setReadingTime(100ms);
+        QVERIFY(m_ui.click(QStringLiteral("micButton")));
+        QTRY_VERIFY(record->recording());
+        shoot(QStringLiteral("09-record"));
+        QTest::qWait(1500);
+        QVERIFY(m_ui.click(QStringLiteral("micButton")));
+        QTRY_VERIFY(!record->recording());
+        complete();
+    }
+
+    // One journal row per finished mode, grades in order, each the SM-2 step
+    // from the one before.
+    void journalHoldsEachGrade()
+    {
+        const QList<JournalRow> rows = journal();
+        QList<qint64> grades;
+        for (const JournalRow &row : rows) {
+            QCOMPARE(row.itemId, m_itemId);
+            grades.append(row.grade);
+        }
+        QCOMPARE(grades, (QList<qint64>{1, 2}));
+        // Grades under 3 restart the schedule: one day, no repetitions.
+        for (const JournalRow &row : rows) {
+            QCOMPARE(row.interval, 1);
+            QCOMPARE(row.repetition, 0);
+        }
+        m_lastSchedule = blockingWait(db().practicesDao().get(m_itemId));
+        QCOMPARE(m_lastSchedule.grade(), rows.last().grade);
+        QCOMPARE(m_lastSchedule.ease(), rows.last().ease);
+    }
+
+    void theListAndScheduleComeBackAfterARestart()
+    {
+        stopApp();
+        startApp();
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard0")));
+        QVERIFY(PracticeService::g().contains(m_itemId));
+        const Practice schedule = blockingWait(db().practicesDao().get(m_itemId));
+        QCOMPARE(schedule.grade(), m_lastSchedule.grade());
+        QCOMPARE(schedule.interval(), m_lastSchedule.interval());
+        QCOMPARE(schedule.repetition(), m_lastSchedule.repetition());
+        QCOMPARE(schedule.ease(), m_lastSchedule.ease());
+        shoot(QStringLiteral("10-practice-list-after-restart"));
+    }
+};
+
+QTEST_MAIN(JourneyTest)
+#include "journey.test.moc"
