@@ -290,3 +290,14 @@ const QList<BibleTranslation> &bibleTranslations()
     };
     return translations;
 }
+
+std::optional<QString> languageOfVersion(const QString &versionCode)
+{
+    for (const BibleTranslation &language : bibleTranslations()) {
+        for (const BibleVersion &version : language.versions) {
+            if (version.code == versionCode)
+                return language.code;
+        }
+    }
+    return std::nullopt;
+}

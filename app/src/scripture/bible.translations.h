@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // A Bible version the server can deliver; `code` is what items store.
 struct BibleVersion
@@ -24,3 +25,6 @@ struct BibleTranslation
 
 // The languages in the order the version picker shows them.
 const QList<BibleTranslation> &bibleTranslations();
+
+// The code of the first language that lists the version; none when no language does.
+std::optional<QString> languageOfVersion(const QString &versionCode);

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kardia
+
+// A language and one of its Bible versions.
+ColumnLayout {
+    id: root
+
+    property alias languageCode: field.languageCode
+    property alias versionCode: field.versionCode
+    signal changed(string languageCode, string versionCode)
+
+    spacing: 12
+
+    BibleTranslationField {
+        id: field
+        onChanged: (languageCode, versionCode) => root.changed(languageCode, versionCode)
+    }
+
+    component Picker: ColumnLayout {
+        id: picker
+        property alias label: caption.text
+        property alias pickerName: combo.objectName
+        property alias model: combo.model
+        property alias currentIndex: combo.currentIndex
+        signal picked(int index)
+        spacing: 4
+        Layout.fillWidth: true
+        Layout.maximumWidth: 420
+
+        Label { id: caption; color: Theme.onSurfaceVariant; font.pixelSize: 13 }
+        ComboBox {
+            id: combo
+            Layout.fillWidth: true
+            Accessible.name: caption.text
+            onActivated: (index) => picker.picked(index)
+            delegate: ItemDelegate {
+                required property int index
+                required property var modelData
+                width: combo.width
+                highlighted: combo.highlightedIndex === index
+                contentItem: Label { text: parent.modelData; elide: Text.ElideRight; color: Theme.onSurface }
+            }
+        }
+    }
+
+    Picker {
+        label: "Language"
+        pickerName: "languagePicker"
+        model: field.languageNames
+        currentIndex: field.languageIndex
+        onPicked: (index) => field.pickLanguage(index)
+    }
+    Picker {
+        label: "Version"
+        pickerName: "versionPicker"
+        model: field.versionNames
+        currentIndex: field.versionIndex
+        onPicked: (index) => field.pickVersion(index)
+    }
+}
