@@ -8,6 +8,7 @@
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/service.helper.h"
+#include "services/tag.service.h"
 #include "test_server.h"
 
 #include <QCoroTask>
@@ -212,6 +213,49 @@ class UiTest : public QObject
         waitForRoute(QStringLiteral("/rootScreen"));
     }
 
+    // The editor: suggestions, a plain item, then the Bible tag with the
+    // pickers and the passage's preview. Nothing is saved.
+    void shootEditor(const QString &mode)
+    {
+        NavService::g().to(QStringLiteral("/itemEdit"), QVariantMap{{QStringLiteral("id"), 0}});
+        waitForRoute(QStringLiteral("/itemEdit"));
+        typeInto(QStringLiteral("tagInput"), QStringLiteral("p"));
+        QTRY_VERIFY(item(QStringLiteral("tagSuggestion0")));
+        settle();
+        shot(QStringLiteral("editor-suggestions-") + mode);
+        typeText(QStringLiteral("oetry"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("selected_%1_Poetry").arg(tagId(QStringLiteral("Poetry")))));
+        // The tag field has the keyboard back after the frame, ready for the next tag.
+        QTRY_VERIFY(item(QStringLiteral("tagInput"))->property("field").value<QQuickItem *>()->hasActiveFocus());
+        typeInto(QStringLiteral("titleField"), QStringLiteral("Be still"));
+        QQuickItem *content = item(QStringLiteral("contentArea"));
+        QVERIFY(content);
+        content->forceActiveFocus();
+        typeText(QStringLiteral("Be still, and know."));
+        settle();
+        QVERIFY(item(QStringLiteral("saveButton"))->isEnabled());
+        shot(QStringLiteral("editor-plain-") + mode);
+
+        typeInto(QStringLiteral("tagInput"), QStringLiteral("Bible"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("referencePicker")));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("passagePreview")).contains(QLatin1String("In the beginning")), 10000);
+        settle();
+        shot(QStringLiteral("editor-bible-") + mode);
+        NavService::g().back();
+        waitForRoute(QStringLiteral("/rootScreen"));
+    }
+
+    qint64 tagId(const QString &title)
+    {
+        for (const Tag &tag : TagService::g().tags().value_or(QList<Tag>())) {
+            if (tag.title() == title)
+                return tag.id();
+        }
+        return -1;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -289,6 +333,7 @@ private Q_SLOTS:
     }
 
     void libraryLight() { shootLibrary(QStringLiteral("light")); }
+    void editorLight() { shootEditor(QStringLiteral("light")); }
 
     void accountAndSettings()
     {
@@ -339,6 +384,7 @@ private Q_SLOTS:
     }
 
     void libraryDark() { shootLibrary(QStringLiteral("dark")); }
+    void editorDark() { shootEditor(QStringLiteral("dark")); }
 
     void darkSignInScreensAndLogout()
     {

@@ -1,13 +1,15 @@
 #include "db/database.h"
 #include "helpers/material.helper.h"
 #include "platform/platform.h"
+#include "http/http.client.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.mode.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
 #include "screens/screens.h"
-#include "http/http.client.h"
 #include "services/browse.service.h"
+#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/tag.service.h"
 
@@ -78,6 +80,8 @@ class ViewsTest : public QObject
                               {bible}, {}, QStringLiteral("Public domain. <a href=\"https://example.org\">About</a>")};
             return QVariant::fromValue(item);
         }
+        if (route == QStringLiteral("/itemEdit"))
+            return QVariantMap{{QStringLiteral("id"), 0}};
         return {};
     }
 
@@ -147,6 +151,21 @@ private Q_SLOTS:
             stack().top()->finish();
             settle();
         }
+        NavService::g().back();
+        settle();
+    }
+
+    // The editor with the pickers: a new item with the Bible tag chosen.
+    void itemEditorWithPickers()
+    {
+        const Tag bible(1, QStringLiteral("Bible"), QStringLiteral("2024-01-01T00:00:00"), 1, 4);
+        open(QStringLiteral("/itemEdit"), QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(bible)}});
+        FrameScheduler::instance().frameDrawn();
+        auto *editor = qobject_cast<ItemEditScreen *>(stack().top());
+        QVERIFY(editor);
+        QTRY_COMPARE(editor->title(), QStringLiteral("Genesis 1:1"));
+        QCOMPARE(editor->content(), QStringLiteral("KJV"));
+        settle();
         NavService::g().back();
         settle();
     }

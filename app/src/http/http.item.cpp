@@ -1,7 +1,6 @@
 #include "http.item.h"
 
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
 #include "http.helper.h"
 #include "json.decode.h"
 
@@ -22,14 +21,14 @@ QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithT
     co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
 }
 
-QCoro::Task<ItemWithTags> HttpItem::update(ItemWithTags itemWithTags)
+QCoro::Task<std::optional<ItemWithTags>> HttpItem::update(ItemWithTags itemWithTags)
 {
     const QString json = itemWithTags.toJson();
     d(QStringLiteral("Updating item with JSON: ") + json, DebugName::http);
     const HttpResult result = co_await HttpHelper().put(QStringLiteral("item/Update"), json);
     if (!result.data) {
-        snackbar(QStringLiteral("Error updating item on the server"));
-        co_return itemWithTags;
+        d(QStringLiteral("Error updating item on the server"), DebugName::http);
+        co_return std::nullopt;
     }
     co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
 }

@@ -14,9 +14,9 @@ public:
     // The created item as the server stored it; none when the request failed.
     // A 2xx body that is not an item throws JsonTypeError.
     static QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
-    // The stored item; on failure a message bar and the given item back.
-    // A 2xx body that is not an item throws JsonTypeError.
-    static QCoro::Task<ItemWithTags> update(ItemWithTags itemWithTags);
+    // The stored item; none when the server did not store it, which the
+    // caller reports. A 2xx body that is not an item throws JsonTypeError.
+    static QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
     // The tag's items as JSON objects, left for the caller to read; empty on any failure.
     static QCoro::Task<QList<QJsonObject>> getItemsWithTagsJsonByTagId(qint64 tagId);
 };

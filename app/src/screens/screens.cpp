@@ -1,12 +1,34 @@
 #include "screens.h"
 
 #include "account/account.screen.h"
+#include "item/item.edit.screen.h"
 #include "item/item.screen.h"
 #include "login/login.code.screen.h"
 #include "login/login.screen.h"
 #include "practice/practice.screen.h"
 #include "root.screen.h"
 #include "settings/settings.screen.h"
+
+namespace {
+
+// "/itemEdit": a map whose "id" is an integer (else 0, a new item) and whose
+// "tag", when it is a tag, is chosen from the start.
+std::unique_ptr<Screen> itemEdit(const QVariant &arguments)
+{
+    if (arguments.typeId() != QMetaType::QVariantMap)
+        return std::make_unique<ItemEditScreen>(0);
+    const QVariantMap map = arguments.toMap();
+    const QVariant id = map.value(QStringLiteral("id"));
+    const bool integral = id.typeId() == QMetaType::Int || id.typeId() == QMetaType::LongLong
+                          || id.typeId() == QMetaType::UInt || id.typeId() == QMetaType::ULongLong;
+    const QVariant tag = map.value(QStringLiteral("tag"));
+    std::optional<Tag> preselected;
+    if (tag.metaType() == QMetaType::fromType<Tag>())
+        preselected = tag.value<Tag>();
+    return std::make_unique<ItemEditScreen>(integral ? id.toLongLong() : 0, preselected);
+}
+
+} // namespace
 
 const QHash<QString, Screens::Builder> &Screens::screens()
 {
@@ -27,6 +49,7 @@ const QHash<QString, Screens::Builder> &Screens::screens()
                  return nullptr;
              return std::make_unique<PracticeScreen>(item.value<ItemWithTags>());
          }},
+        {QStringLiteral("/itemEdit"), &itemEdit},
         {QStringLiteral("/itemScreen"),
          [](const QVariant &arguments) -> std::unique_ptr<Screen> {
              // The item itself, or a map holding it as "itemWithTags".

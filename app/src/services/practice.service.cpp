@@ -160,13 +160,19 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::create(ItemWithTags it
     const std::optional<ItemWithTags> created = co_await HttpItem::create(std::move(itemWithTags));
     if (!created)
         co_return std::nullopt;
-    co_await add(*created, false);
-    co_return created;
+    // The list shows and practises the passage's text, not the version code.
+    const ItemWithTags resolved = co_await ScriptureHelper::resolveContent(*created);
+    co_await add(resolved, false);
+    co_return resolved;
 }
 
-QCoro::Task<ItemWithTags> PracticeService::update(ItemWithTags itemWithTags)
+QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags itemWithTags)
 {
-    const ItemWithTags stored = co_await HttpItem::update(std::move(itemWithTags));
+    const std::optional<ItemWithTags> answer = co_await HttpItem::update(std::move(itemWithTags));
+    if (!answer)
+        co_return std::nullopt;
+    // The server's record carries no passage; the cache makes this cheap.
+    const ItemWithTags stored = co_await ScriptureHelper::resolveContent(*answer);
     const qint64 id = stored.item.id();
     co_await db().itemsDao().replace(stored.item);
     for (const Tag &tag : stored.tags)

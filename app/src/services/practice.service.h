@@ -22,11 +22,13 @@ public:
     // Stores the item with a fresh schedule; with notifyServer the server is
     // told and the item leaves the browse lists (neither awaited).
     QCoro::Task<> add(ItemWithTags itemWithTags, bool notifyServer);
-    // Creates the item on the server and adds what came back; none when the
-    // server created nothing.
+    // Creates the item on the server and adds what came back, with its
+    // passage resolved; none when the server created nothing.
     QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
-    // Sends the edited item, stores what came back and keeps the entry's schedule.
-    QCoro::Task<ItemWithTags> update(ItemWithTags itemWithTags);
+    // Sends the edited item, stores what came back (passage resolved) and
+    // keeps the entry's schedule. None when the server did not store it: then
+    // nothing changes here either, so local and server copies never differ.
+    QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
     // The local rows must be deleted first; throws for an item not on the list.
     void remove(qint64 itemId);
     bool contains(qint64 itemId) const { return m_practices.contains(itemId); }

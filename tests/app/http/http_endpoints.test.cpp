@@ -156,15 +156,11 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpItem::create(sampleItem())));
     }
 
-    void failedUpdateShowsMessageAndKeepsTheItem()
+    // The caller reports it (the editor keeps the form); nothing is stored.
+    void failedUpdateGivesNone()
     {
-        QSignalSpy snackbars(NavService::g().navigator(), &Navigator::snackbarRequested);
         m_server.answer("item/Update", FaultServer::response(500, {}));
-        const ItemWithTags given = sampleItem();
-
-        QCOMPARE(blockingWait(HttpItem::update(given)), given);
-        QCOMPARE(snackbars.size(), 1);
-        QCOMPARE(snackbars.first().first().toString(), QStringLiteral("Error updating item on the server"));
+        QCOMPARE(blockingWait(HttpItem::update(sampleItem())), std::nullopt);
         QVERIFY(m_log.hasStartingWith(QStringLiteral("Updating item with JSON: {\"Item\":")));
         QCOMPARE(m_server.requests().first().method, QByteArray("PUT"));
     }

@@ -115,9 +115,10 @@ private Q_SLOTS:
         ItemWithTags changed = *created;
         changed.item = Item(created->item.id(), QStringLiteral("Be still, my soul"), created->item.content(),
                             created->item.lastChange(), created->item.changedBy());
-        const ItemWithTags stored = blockingWait(HttpItem::update(changed));
-        QCOMPARE(stored.item.id(), created->item.id());
-        QCOMPARE(stored.item.title(), QStringLiteral("Be still, my soul"));
+        const std::optional<ItemWithTags> stored = blockingWait(HttpItem::update(changed));
+        QVERIFY(stored);
+        QCOMPARE(stored->item.id(), created->item.id());
+        QCOMPARE(stored->item.title(), QStringLiteral("Be still, my soul"));
     }
 
     void practiceListRoundTrip()

@@ -353,7 +353,9 @@ private Q_SLOTS:
         edited.item = Item(id, QStringLiteral("Be still, my soul"), QStringLiteral("Be still, my soul: the Lord is on thy side."),
                            created->item.lastChange(), created->item.changedBy());
         edited.tags = {tag(QStringLiteral("Hope"))};
-        const ItemWithTags stored = blockingWait(service.update(edited));
+        const std::optional<ItemWithTags> answer = blockingWait(service.update(edited));
+        QVERIFY(answer);
+        const ItemWithTags &stored = *answer;
 
         QCOMPARE(stored.item.title(), edited.item.title());
         QCOMPARE(tagIdsOf(stored), QList<qint64>{tag(QStringLiteral("Hope")).id()});
