@@ -105,11 +105,17 @@ QList<int> ScriptureReferenceField::endVerses() const
 
 void ScriptureReferenceField::start()
 {
-    if (const auto given = parse(m_initialReference)) {
-        m_selection = *given;
-        m_isRange = given->endChapter != given->startChapter || given->endVerse != given->startVerse;
-        Q_EMIT selectionChanged();
+    if (m_initialReference.isEmpty()) {
+        _notify();
+        return;
     }
+    const auto given = parse(m_initialReference);
+    // A stored reference the pickers cannot show stays its owner's until the user picks.
+    if (!given)
+        return;
+    m_selection = *given;
+    m_isRange = given->endChapter != given->startChapter || given->endVerse != given->startVerse;
+    Q_EMIT selectionChanged();
     _notify();
 }
 

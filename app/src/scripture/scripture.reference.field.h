@@ -16,7 +16,8 @@ class ScriptureReferenceField : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QStringList bookNames READ bookNames CONSTANT)
-    // Where the field starts; empty or unreadable: the first verse of Genesis.
+    // Where the field starts. Empty: the first verse of Genesis. Unreadable:
+    // Genesis 1:1 shown but not reported, so the owner keeps its text.
     Q_PROPERTY(QString initialReference READ initialReference WRITE setInitialReference NOTIFY initialReferenceChanged)
     Q_PROPERTY(int bookIndex READ bookIndex NOTIFY selectionChanged)
     Q_PROPERTY(int startChapter READ startChapter NOTIFY selectionChanged)

@@ -16,6 +16,7 @@
 #include "http/http.user.h"
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.screen.h"
+#include "screens/screens.h"
 #include "scripture/bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/scripture.reference.field.h"
@@ -350,6 +351,25 @@ private Q_SLOTS:
         QCOMPARE(edit->title(), QStringLiteral("Quiet, changed"));
         QCOMPARE(blockingWait(db().itemsDao().get(id)), std::optional(plain->item));
         QCOMPARE(PracticeService::g().getItem(id)->itemWithTags.item, plain->item);
+    }
+
+    // "id" counts only as an integer; "tag" only as a tag; anything else is a new item.
+    void routeArguments()
+    {
+        const Tag grace = tag(QStringLiteral("Grace"));
+        const auto build = [](const QVariant &arguments) {
+            std::unique_ptr<Screen> screen = Screens::build(QStringLiteral("/itemEdit"), arguments);
+            return std::unique_ptr<ItemEditScreen>(qobject_cast<ItemEditScreen *>(screen.release()));
+        };
+        const auto fromTag = build(QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(grace)}});
+        QCOMPARE(fromTag->id(), 0);
+        QCOMPARE(fromTag->selectedTags(), QList<Tag>{grace});
+        QCOMPARE(build(QVariantMap{{QStringLiteral("id"), 12}})->id(), 12);
+        QVERIFY(build(QVariantMap{{QStringLiteral("id"), 12}})->selectedTags().isEmpty());
+        QCOMPARE(build(QVariantMap{{QStringLiteral("id"), QStringLiteral("12")}})->id(), 0);
+        QCOMPARE(build(QVariantMap{{QStringLiteral("tag"), QStringLiteral("Grace")}})->selectedTags(), QList<Tag>());
+        QCOMPARE(build(QStringLiteral("12"))->id(), 0);
+        QCOMPARE(build(QVariant())->isCreating(), true);
     }
 
     void itemNotOnTheList()

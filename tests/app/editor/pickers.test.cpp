@@ -133,12 +133,12 @@ private Q_SLOTS:
         QTest::newRow("starts from a stored verse")
             << "reference" << "1 Samuel 3:4" << QStringList{"startVerse 10"}
             << QStringList{"1 Samuel 3:4", "1 Samuel 3:10"};
-        QTest::newRow("an unknown book starts at Genesis")
-            << "reference" << "Hezekiah 1:1" << QStringList{} << QStringList{"Genesis 1:1"};
-        QTest::newRow("a verse past the chapter starts at Genesis")
-            << "reference" << "John 3:37" << QStringList{} << QStringList{"Genesis 1:1"};
-        QTest::newRow("a backwards range starts at Genesis")
-            << "reference" << "John 3:16-3:10" << QStringList{} << QStringList{"Genesis 1:1"};
+        QTest::newRow("an unknown book is not reported")
+            << "reference" << "Hezekiah 1:1" << QStringList{} << QStringList{};
+        QTest::newRow("a verse past the chapter is not reported")
+            << "reference" << "John 3:37" << QStringList{} << QStringList{};
+        QTest::newRow("a backwards range is not reported, the first pick is")
+            << "reference" << "John 3:16-3:10" << QStringList{"startVerse 2"} << QStringList{"Genesis 1:2"};
 
         QTest::newRow("version: the given codes, after the first frame")
             << "translation" << "ENG ESV" << QStringList{"frame"} << QStringList{"ENG ESV"};
@@ -166,7 +166,8 @@ private Q_SLOTS:
             picker.start();
             for (const QString &s : steps)
                 step(picker, s);
-            QCOMPARE(picker.getRef(), reports.last());
+            if (!reports.isEmpty())
+                QCOMPARE(picker.getRef(), reports.last());
         } else {
             BibleTranslationField picker;
             connect(&picker, &BibleTranslationField::changed, this,
