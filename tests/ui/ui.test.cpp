@@ -9,6 +9,8 @@
 #include "services/nav.service.h"
 #include "services/service.helper.h"
 #include "services/tag.service.h"
+#include "screens/browse/browse.navigator.h"
+#include "screens/root.screen.h"
 #include "test_server.h"
 
 #include <QCoroTask>
@@ -226,7 +228,10 @@ class UiTest : public QObject
         typeText(QStringLiteral("oetry"));
         QTest::keyClick(window(), Qt::Key_Return);
         QTRY_VERIFY(item(QStringLiteral("selected_%1_Poetry").arg(tagId(QStringLiteral("Poetry")))));
-        // The tag field has the keyboard back after the frame, ready for the next tag.
+        // The tag field has the keyboard back after the frame (its callback is
+        // queued behind the frame), ready for the next tag.
+        settle();
+        QTest::qWait(20);
         QTRY_VERIFY(item(QStringLiteral("tagInput"))->property("field").value<QQuickItem *>()->hasActiveFocus());
         typeInto(QStringLiteral("titleField"), QStringLiteral("Be still"));
         QQuickItem *content = item(QStringLiteral("contentArea"));
@@ -333,6 +338,31 @@ private Q_SLOTS:
     }
 
     void libraryLight() { shootLibrary(QStringLiteral("light")); }
+
+    // The browse screen's tag search: Enter on a tag's name opens its screen in the Browse tab.
+    void searchTags()
+    {
+        QVERIFY(click(QStringLiteral("tabPractice"))); // the Browse tab starts afresh
+        settle();
+        QVERIFY(click(QStringLiteral("tabBrowse")));
+        settle();
+        typeInto(QStringLiteral("tagInput"), QStringLiteral("psa"));
+        QTRY_VERIFY(item(QStringLiteral("tagSuggestion0")));
+        settle();
+        shot(QStringLiteral("browse-search-light"));
+        QTest::keyClick(window(), Qt::Key_Down); // the first suggestion, "Psalms"
+        QTest::keyClick(window(), Qt::Key_Return);
+        auto *root = qobject_cast<RootScreen *>(NavService::g().navigator()->top());
+        QVERIFY(root);
+        QTRY_COMPARE(root->browseNavigator()->topRoute(), BrowseNavigator::tagRoute);
+        auto *tagScreen = qobject_cast<TagScreen *>(root->browseNavigator()->top());
+        QVERIFY(tagScreen);
+        QCOMPARE(tagScreen->title(), QStringLiteral("# Psalms"));
+        settle();
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        settle();
+    }
+
     void editorLight() { shootEditor(QStringLiteral("light")); }
 
     void accountAndSettings()

@@ -36,7 +36,15 @@ ScreenPage {
             Layout.fillWidth: true
             tags: root.screen.popularTags
         }
-        // The tag search comes here; its choice goes to screen._onTagsSelected.
+        TagSelectorField {
+            objectName: "tagSearch"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            label: "Search Tags"
+            allowCreate: false
+            selectedTags: []
+            onChanged: (tags) => root.screen._onTagsSelected(tags)
+        }
         Item { Layout.fillHeight: true }
     }
 
