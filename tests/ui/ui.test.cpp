@@ -10,6 +10,7 @@
 #include "services/service.helper.h"
 #include "services/tag.service.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/item/item.edit.screen.h"
 #include "screens/root.screen.h"
 #include "test_server.h"
 
@@ -248,6 +249,15 @@ class UiTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("passagePreview")).contains(QLatin1String("In the beginning")), 10000);
         settle();
         shot(QStringLiteral("editor-bible-") + mode);
+
+        // The book picker jumps to the next book starting with a typed letter.
+        auto *editor = qobject_cast<ItemEditScreen *>(NavService::g().navigator()->top());
+        QVERIFY(editor);
+        item(QStringLiteral("bookPicker"))->forceActiveFocus();
+        QTest::keyClick(window(), 'j');
+        QTRY_COMPARE(editor->title(), QStringLiteral("Joshua 1:1"));
+        QTest::keyClick(window(), 'j');
+        QTRY_COMPARE(editor->title(), QStringLiteral("Judges 1:1"));
         NavService::g().back();
         waitForRoute(QStringLiteral("/rootScreen"));
     }
