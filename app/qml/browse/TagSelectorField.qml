@@ -84,6 +84,7 @@ ColumnLayout {
         id: inputField
         objectName: "tagInput"
         Layout.fillWidth: true
+        Layout.topMargin: 4
         visible: !selector.loading
         label: root.label
         hint: selector.allowCreate ? "Type a tag, Enter to add" : "Type a tag name"
