@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "private.files.h"
 #include "schema.h"
 
 #include <QSqlDatabase>
@@ -23,11 +24,16 @@ Database::Database(const QString &filePath)
     connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!connection.open())
         throw DatabaseError("cannot open " + filePath.toStdString() + ": " + describe(connection.lastError()).toStdString());
+    // SQLite gives the WAL and shared-memory files the mode of the database
+    // file, but files an earlier run left keep theirs.
+    PrivateFiles::makeFile(filePath);
 
     // WAL lets readers go on while a write commits; NORMAL is durable at
     // every checkpoint and never corrupts, which suits a library server.
     run(QStringLiteral("PRAGMA journal_mode = WAL"));
     run(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    for (const char *suffix : {"-wal", "-shm"})
+        PrivateFiles::makeFile(filePath + QLatin1String(suffix));
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
     Schema::migrate(*this);
 }

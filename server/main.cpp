@@ -1,5 +1,6 @@
 #include "api.server.h"
 #include "outbox.mailer.h"
+#include "private.files.h"
 #include "server.log.h"
 #include "server.options.h"
 #include "smtp.mailer.h"
@@ -59,8 +60,8 @@ int main(int argc, char *argv[])
 
     try {
         const auto options = ServerOptions::fromArguments(QCoreApplication::arguments());
-        if (!QDir().mkpath(options.dataDir))
-            throw std::runtime_error("cannot create the data folder " + options.dataDir.toStdString());
+        PrivateFiles::restrictNewFiles();
+        PrivateFiles::makeFolder(options.dataDir);
         std::optional<QSslConfiguration> tls;
         if (!options.tlsCert.isEmpty())
             tls = tlsConfiguration(options);

@@ -1,5 +1,6 @@
 #include "outbox.mailer.h"
 
+#include "private.files.h"
 #include "server.log.h"
 
 #include <QDateTime>
@@ -10,8 +11,11 @@
 OutboxMailer::OutboxMailer(const QString &folder)
     : m_folder(folder)
 {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error("cannot create the outbox " + folder.toStdString());
+    // Messages hold sign-in codes in clear.
+    PrivateFiles::makeFolder(folder);
+    const QDir outbox(folder);
+    for (const auto &name : outbox.entryList(QDir::Files | QDir::Hidden))
+        PrivateFiles::makeFile(outbox.filePath(name));
 }
 
 void OutboxMailer::send(const MailMessage &message)
@@ -22,7 +26,8 @@ void OutboxMailer::send(const MailMessage &message)
     QSaveFile file(QDir(m_folder).filePath(name));
     const QString content = QStringLiteral("To: %1\nSubject: %2\nX-Kardia-Code: %3\n\n%4")
                                 .arg(message.to, message.subject, message.code, message.text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(content.toUtf8()) < 0 || !file.commit())
         throw std::runtime_error("cannot write to the outbox: " + file.errorString().toStdString());
 
     // The development outbox stands in for mail: the console shows the code.

@@ -39,14 +39,17 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The Kardia reference server: sign-in by e-mail code, the shared library, practice lists and Bible text.\n"
-        "SMTP credentials, when the mail server needs them, are read from KARDIA_SMTP_USER and KARDIA_SMTP_PASSWORD."));
+        "SMTP credentials, when the mail server needs them, are read from KARDIA_SMTP_USER and KARDIA_SMTP_PASSWORD.\n"
+        "The data folder holds sign-in codes and sessions, so it is kept private: the server makes it 0700 and every "
+        "file in it 0600 (database, its WAL and shared-memory files, outbox messages), also when the folder exists "
+        "already, and refuses a folder of another user or a shared one such as /tmp."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (default 127.0.0.1:8080; port 0 picks a free one)."),
                                     QStringLiteral("HOST:PORT"));
     const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("Data folder: server.sqlite and the development outbox/ (default ~/.local/share/kardia-server)."),
+                                  QStringLiteral("Data folder, private to the server's user: server.sqlite and the development outbox/ (default ~/.local/share/kardia-server)."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption smtpUrl(QStringLiteral("smtp-url"),
                                      QStringLiteral("Send sign-in mail through this SMTP server, e.g. smtp://mail.example.org:587. "
