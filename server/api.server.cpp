@@ -14,7 +14,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 namespace {
@@ -43,6 +43,11 @@ QByteArray cookieValue(const QHttpServerRequest &request, const QByteArray &name
 QHttpServerResponse text(const QString &body, Status status)
 {
     return {QByteArrayLiteral("text/plain; charset=utf-8"), body.toUtf8(), status};
+}
+
+QHttpServerResponse json(const QByteArray &body)
+{
+    return {QByteArrayLiteral("application/json"), body};
 }
 
 // A query value decoded as a form would be: clients differ in whether a
@@ -124,7 +129,7 @@ void ApiServer::addRoutes()
     });
     m_http.route(QStringLiteral("/practice/Get"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] {
-            return QHttpServerResponse(WireJson::toJsonArray(m_practices.list(signedInUser(request).id)));
+            return json(WireJson::toJsonArray(m_practices.list(signedInUser(request).id)));
         });
     });
     m_http.route(QStringLiteral("/practice/Create"), Method::Post, [this](const QHttpServerRequest &request) {
@@ -186,17 +191,16 @@ QByteArray ApiServer::sessionCookie(const QByteArray &token) const
     return cookie;
 }
 
-QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QJsonArray()> &read)
+QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QByteArray()> &read)
 {
     auto kept = m_libraryAnswers.constFind(key);
     if (kept == m_libraryAnswers.cend()) {
-        const QJsonArray answer = read();
-        const QByteArray json = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-        if (answer.isEmpty())
-            return QHttpServerResponse(QByteArrayLiteral("application/json"), json);
-        kept = m_libraryAnswers.insert(key, json);
+        const QByteArray answer = read();
+        if (answer == "[]")
+            return json(answer);
+        kept = m_libraryAnswers.insert(key, answer);
     }
-    return QHttpServerResponse(QByteArrayLiteral("application/json"), *kept);
+    return json(*kept);
 }
 
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
@@ -211,7 +215,7 @@ QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
     const auto body = JsonRequest::parseObject(request.body());
     const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
                                               JsonRequest::requireString(body, QStringLiteral("token")));
-    QHttpServerResponse response(WireJson::toJson(signIn.user));
+    QHttpServerResponse response = json(WireJson::toJson(signIn.user));
     response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn.sessionToken));
     return response;
 }
@@ -226,7 +230,7 @@ QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
     m_practices.add(user.id, created.item.id);
     transaction.commit();
     m_libraryAnswers.clear();
-    return QHttpServerResponse(WireJson::toJson(created));
+    return json(WireJson::toJson(created));
 }
 
 QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
@@ -244,7 +248,7 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
     const auto updated = m_library.update(draft, user.id);
     transaction.commit();
     m_libraryAnswers.clear();
-    return QHttpServerResponse(WireJson::toJson(updated));
+    return json(WireJson::toJson(updated));
 }
 
 QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request)
@@ -266,7 +270,7 @@ QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request)
     const auto stored = m_practices.update(user.id, update);
     if (!stored)
         throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(update.itemId));
-    return QHttpServerResponse(WireJson::toJson(*stored));
+    return json(WireJson::toJson(*stored));
 }
 
 QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request, qint64 itemId)

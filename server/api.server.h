@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
-#include <QJsonArray>
+#include <QByteArray>
 #include <QObject>
 #include <QSslConfiguration>
 
@@ -61,7 +61,7 @@ private:
     // The library reads are the same for everyone and far more frequent
     // than writes: their JSON is kept until a write changes the library.
     // Empty answers are not kept, so unknown ids cannot grow the cache.
-    QHttpServerResponse libraryAnswer(const QString &key, const std::function<QJsonArray()> &read);
+    QHttpServerResponse libraryAnswer(const QString &key, const std::function<QByteArray()> &read);
 
     Database m_database;
     LibraryStore m_library;

@@ -8,9 +8,7 @@
 
 namespace {
 
-const QString tagColumns = QStringLiteral(
-    "t.id, t.title, t.last_change, t.changed_by,"
-    " (SELECT COUNT(*) FROM item_tags c WHERE c.tag_id = t.id)");
+const QString tagColumns = QStringLiteral("t.id, t.title, t.last_change, t.changed_by, t.item_count");
 
 const QString itemColumns = QStringLiteral(
     "i.id, i.title, i.content, i.last_change, i.changed_by, i.created_by");
@@ -118,6 +116,9 @@ ItemWithTags LibraryStore::update(const ItemDraft &draft, qint64 userId)
 
 void LibraryStore::replaceTags(qint64 itemId, const QList<ItemDraft::TagRef> &tags, qint64 userId)
 {
+    m_database.run(QStringLiteral("UPDATE tags SET item_count = item_count - 1"
+                                  " WHERE id IN (SELECT tag_id FROM item_tags WHERE item_id = ?)"),
+                   {itemId});
     m_database.run(QStringLiteral("DELETE FROM item_tags WHERE item_id = ?"), {itemId});
     QList<qint64> linked;
     for (const auto &ref : tags) {
@@ -131,6 +132,7 @@ void LibraryStore::replaceTags(qint64 itemId, const QList<ItemDraft::TagRef> &ta
             continue;
         m_database.run(QStringLiteral("INSERT INTO item_tags (item_id, tag_id, position) VALUES (?, ?, ?)"),
                        {itemId, tagId, linked.size()});
+        m_database.run(QStringLiteral("UPDATE tags SET item_count = item_count + 1 WHERE id = ?"), {tagId});
         linked.append(tagId);
     }
 }

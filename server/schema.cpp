@@ -66,6 +66,13 @@ const QList<QStringList> steps = {{
     QStringLiteral("CREATE TABLE server_meta ("
                    " key TEXT PRIMARY KEY,"
                    " value TEXT NOT NULL)"),
+}, {
+    // Each tag's number of items, kept by the writes that link items, so a
+    // list that shows it never counts a large tag once per row.
+    QStringLiteral("ALTER TABLE tags ADD COLUMN item_count INTEGER NOT NULL DEFAULT 0"),
+    QStringLiteral("UPDATE tags SET item_count = (SELECT COUNT(*) FROM item_tags x WHERE x.tag_id = tags.id)"),
+    // A user's list in the order it was added, without sorting it.
+    QStringLiteral("CREATE INDEX practices_by_user ON practices (user_id, id)"),
 }};
 
 } // namespace

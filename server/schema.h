@@ -6,7 +6,7 @@ class Database;
 // upgrade runs in one transaction.
 namespace Schema {
 
-constexpr int currentVersion = 1;
+constexpr int currentVersion = 2;
 
 // Brings the file up to currentVersion; refuses a file from a newer server.
 void migrate(const Database &database);

@@ -1,6 +1,9 @@
 #include "json_helpers.h"
 #include "test_server.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 // Tags, items and practice lists through the real server.
@@ -61,6 +64,24 @@ private:
                 return entry["practice"].toObject();
         }
         return {};
+    }
+
+    qint64 countOf(const QString &title)
+    {
+        for (const QJsonValue &tag : get("tag/get", m_ann)) {
+            if (tag["title"].toString() == title)
+                return tag["count"].toInteger();
+        }
+        return -1;
+    }
+
+    // Every count in "tag/get" is the length of the tag's "item/getByTag" list.
+    void verifyCountsMatchLists()
+    {
+        for (const QJsonValue &tag : get("tag/get", m_ann)) {
+            const auto listed = get(QString("item/getByTag/%1").arg(tag["id"].toInteger()), m_ann).size();
+            QVERIFY2(tag["count"].toInteger() == listed, qPrintable(tag["title"].toString()));
+        }
     }
 
     static QStringList tagTitles(const QJsonObject &itemWithTags)
@@ -373,6 +394,46 @@ private Q_SLOTS:
         QCOMPARE(practiceItemIds(m_ann), before);
         // The server is still there for the next request.
         QCOMPARE(m_server.request("GET", "tag/get", {}, m_ann).status, 200);
+    }
+
+    void countsFollowTagChanges()
+    {
+        const auto created = createItem(itemBody(0, "Counted", "text", {{0, "count one"}, {0, "count two"}}), m_ann);
+        const qint64 id = created["item"]["id"].toInteger();
+        QCOMPARE(created["tags"][0]["count"].toInteger(), 1);
+        const auto again = createItem(itemBody(0, "Counted too", "text", {{0, "count two"}}), m_ann);
+        QCOMPARE(again["tags"][0]["count"].toInteger(), 2);
+
+        const auto reply = m_server.request("PUT", "item/Update",
+                                            itemBody(id, "Counted", "text", {{0, "count two"}, {0, "count three"}}), m_ann);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(countOf("count one"), 0);
+        QCOMPARE(countOf("count two"), 2);
+        QCOMPARE(countOf("count three"), 1);
+        // Refused writes change no count.
+        QCOMPARE(m_server.request("PUT", "item/Update", itemBody(id, "Stolen", "x", {{0, "count one"}}), m_bob).status, 403);
+        QCOMPARE(countOf("count one"), 0);
+        verifyCountsMatchLists();
+    }
+
+    // A file written by the first schema, without kept counts, gets them.
+    void countsAreFilledWhenAnOlderFileIsUpgraded()
+    {
+        m_server.stop();
+        {
+            auto older = QSqlDatabase::addDatabase("QSQLITE", "older");
+            older.setDatabaseName(QDir(m_server.dataDir()).filePath("server.sqlite"));
+            QVERIFY(older.open());
+            QSqlQuery query(older);
+            for (const char *sql : {"DROP INDEX practices_by_user", "ALTER TABLE tags DROP COLUMN item_count",
+                                    "PRAGMA user_version = 1"})
+                QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+            QVERIFY(query.exec("SELECT COUNT(*) FROM item_tags") && query.next() && query.value(0).toInt() > 20);
+        }
+        QSqlDatabase::removeDatabase("older");
+        QVERIFY(m_server.restart());
+        verifyCountsMatchLists();
+        QVERIFY(countOf("Bible") >= 20);
     }
 
     void seedIsLoadedOnce()
