@@ -6,15 +6,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +58,29 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
         return false;
     }
     tmp.setAutoRemove(false);
+    // The rename itself reaches the disk only with its folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
+}
+
+// A process killed while writing leaves its temporary file behind: half a
+// container, owner-only, of no use. Recent ones may belong to a write of
+// another process still under way.
+void removeLeftoverTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &file : folder.entryInfoList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (temporary.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < stale)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 } // namespace
@@ -95,6 +120,7 @@ QString StorageContainer::filePath() const
 void StorageContainer::load()
 {
     const QString path = filePath();
+    removeLeftoverTemporaries(path);
     QFile file(path);
     if (!file.exists())
         return;
