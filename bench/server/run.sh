@@ -25,7 +25,7 @@ data=$(mktemp -d)
 log="$data/server.log"
 "$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$data"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 
 base=
 for _ in $(seq 100); do

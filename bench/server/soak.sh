@@ -34,7 +34,7 @@ data=$(mktemp -d)
 log="$data/server.log"
 "$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$data"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 
 base=
 for _ in $(seq 100); do
@@ -280,5 +280,7 @@ if ! kill -0 "$pid" 2>/dev/null; then
 fi
 warnings=$(grep -c ' warning ' "$log" || true)
 echo "server log: $warnings warnings"
-grep ' warning ' "$log" | sed 's/^[^ ]* //' | sort | uniq -c | sort -rn | head -5
+if [[ $warnings -gt 0 ]]; then
+  grep ' warning ' "$log" | sed 's/^[^ ]* //' | sort | uniq -c | sort -rn | head -5
+fi
 exit $status
