@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The data folder holds sign-in codes and sessions: the real server keeps
 // it and everything in it to its own user, whatever the umask and whatever
@@ -92,18 +93,33 @@ private Q_SLOTS:
         checkPrivate(server, data);
     }
 
-    // Narrowing a folder such as /tmp would break everyone else's use of it.
-    void sharedFolderIsRefused()
+    // Narrowing a folder such as /tmp, or someone else's, would break
+    // others' use of it.
+    void sharedOrForeignFolderIsRefused_data()
     {
-        const int mode = 01777;
-        const QString data = m_root.filePath("shared");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("sticky, like /tmp") << 01777 << false << QByteArray("shared (sticky bit)");
+        QTest::newRow("another user's") << 0755 << true << QByteArray("belongs to another user");
+    }
+
+    void sharedOrForeignFolderIsRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, foreign);
+        QFETCH(QByteArray, reason);
+        const QString data = m_root.filePath(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(data));
         setMode(data, mode);
+        // Only root can hand a folder to someone else; CI runs as root.
+        if (foreign && ::chown(QFile::encodeName(data).constData(), 65534, 65534) != 0)
+            QSKIP("giving a folder to another user needs root");
 
         TestServer server;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kardia-server did not start"));
         QVERIFY(!server.start(data));
-        QVERIFY(server.output().contains("shared (sticky bit)"));
+        QVERIFY2(server.output().contains(reason), server.output().constData());
         // Left as it was: the server narrows only a folder it may own.
         QCOMPARE(modeOf(data), mode);
         QVERIFY(!QFile::exists(QDir(data).filePath("server.sqlite")));
