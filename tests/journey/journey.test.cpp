@@ -224,6 +224,82 @@ private Q_SLOTS:
         QCOMPARE(schedule.ease(), m_lastSchedule.ease());
         shoot(QStringLiteral("10-practice-list-after-restart"));
     }
+
+    // A passage chosen with the pickers, practised once, then given another
+    // tag: its reference, version and text stay as they were.
+    void createPractiseAndRetagABiblePassage()
+    {
+        QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("addItemButton")));
+        QVERIFY(m_ui.click(QStringLiteral("addItemButton")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/itemEdit")));
+        QVERIFY(m_ui.typeInto(QStringLiteral("tagInput"), QStringLiteral("Bible")));
+        QTest::keyClick(m_ui.window(), Qt::Key_Return);
+        QVERIFY(m_ui.waitForItem(QStringLiteral("referencePicker")));
+
+        // From the keyboard: "p" jumps to Psalms, Down walks to chapter 23.
+        QQuickItem *book = m_ui.item(QStringLiteral("bookPicker"));
+        book->forceActiveFocus();
+        QTest::keyClick(m_ui.window(), Qt::Key_P);
+        QTRY_COMPARE(book->property("displayText").toString(), QStringLiteral("Psalms"));
+        QQuickItem *chapter = m_ui.item(QStringLiteral("startChapterPicker"));
+        chapter->forceActiveFocus();
+        for (int i = 1; i < 23; ++i)
+            QTest::keyClick(m_ui.window(), Qt::Key_Down);
+        QTRY_COMPARE(chapter->property("displayText").toString(), QStringLiteral("23"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.textOf(QStringLiteral("passagePreview")).contains(QLatin1String("my shepherd")), 10000);
+        shoot(QStringLiteral("11-editor-bible"));
+
+        QVERIFY(m_ui.click(QStringLiteral("saveButton")));
+        auto *choice = m_ui.waitForTop<PracticeScreen>();
+        QVERIFY(choice);
+        const ItemWithTags created = choice->itemWithTags();
+        QCOMPARE(created.item.title(), QStringLiteral("Psalms 23:1"));
+        QCOMPARE(created.item.content(), QStringLiteral("KJV"));
+        const QString passage = created.content();
+        QVERIFY2(passage.startsWith(QLatin1String("The LORD is my shepherd")), qPrintable(passage));
+
+        auto *look = openMode<LookScreen>(QStringLiteral("modeLookOver"));
+        QVERIFY(look);
+        look->setReadingTime(100ms);
+        complete();
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.click(QStringLiteral("tabPractice")));
+
+        // Its card's menu opens the editor at the stored passage.
+        int row = -1;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (int i = 0; i < 4 && row < 0; ++i) {
+                QQuickItem *card = m_ui.item(QStringLiteral("practiceCard%1").arg(i));
+                if (card && card->property("title").toString() == created.item.title())
+                    row = i;
+            }
+            return row >= 0;
+        }, 10000));
+        QVERIFY(m_ui.click(QStringLiteral("practiceMenu%1").arg(row)));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("editPracticeItem")));
+        QVERIFY(m_ui.click(QStringLiteral("editPracticeItem")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/itemEdit")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("referencePicker")));
+        QTRY_COMPARE(m_ui.item(QStringLiteral("bookPicker"))->property("displayText").toString(), QStringLiteral("Psalms"));
+        QVERIFY(m_ui.typeInto(QStringLiteral("tagInput"), QStringLiteral("Comfort")));
+        QTest::keyClick(m_ui.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.isEnabled(QStringLiteral("saveButton")), 10000);
+        shoot(QStringLiteral("12-editor-retag"));
+        QVERIFY(m_ui.click(QStringLiteral("saveButton")));
+        QVERIFY(m_ui.waitForTop<PracticeScreen>());
+
+        const auto entry = PracticeService::g().getItem(created.item.id());
+        QVERIFY(entry);
+        QCOMPARE(entry->itemWithTags.item.title(), created.item.title());
+        QCOMPARE(entry->itemWithTags.item.content(), created.item.content());
+        QCOMPARE(entry->itemWithTags.content(), passage);
+        QStringList tags;
+        for (const Tag &tag : entry->itemWithTags.tags)
+            tags.append(tag.title());
+        QVERIFY2(tags.contains(QStringLiteral("Comfort")) && tags.contains(QStringLiteral("Bible")), qPrintable(tags.join(u',')));
+    }
 };
 
 QTEST_MAIN(JourneyTest)

@@ -167,11 +167,15 @@ void ItemEditScreen::_onTagsChanged(const QList<Tag> &tags)
 
 void ItemEditScreen::_onReferenceChanged(const QString &reference)
 {
-    // The picker reports while it is being built: the title follows after the frame.
+    // The picker reports while it is being built: the title follows after the
+    // frame. A picker built again (the theme rebuilds every view) starts from
+    // the passage chosen so far, not from its first one.
     const auto alive = guard();
     afterNextFrame([this, alive, reference] {
-        if (alive)
-            setTitle(reference);
+        if (!alive)
+            return;
+        m_initialReference = reference;
+        setTitle(reference);
     });
 }
 
