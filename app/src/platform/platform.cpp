@@ -1,10 +1,16 @@
 #include "platform.h"
 
 #include "desktop.url.opener.h"
+#include "platform.factory.h"
+#include "qt.audio.player.h"
 #include "qt.audio.recorder.h"
+#include "qt.text.to.speech.h"
 
 void registerPlatformServices()
 {
     gi.registerSingleton<AudioRecorder>(std::make_unique<QtAudioRecorder>());
     gi.registerSingleton<UrlOpener>(std::make_unique<DesktopUrlOpener>());
+    gi.registerSingleton(std::make_unique<PlatformFactory<AudioPlayer>>([] { return std::make_unique<QtAudioPlayer>(); }));
+    gi.registerSingleton(
+        std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
 }

@@ -1,6 +1,7 @@
 #include "practice.screen.h"
 
 #include "helpers/material.helper.h"
+#include "listen.screen.h"
 #include "look.screen.h"
 #include "practice.items.model.h"
 #include "practice.mode.h"
@@ -40,6 +41,9 @@ void PracticeScreen::_onModeSelected(int mode)
         break;
     case PracticeMode::record:
         screen = std::make_unique<RecordScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::listen:
+        screen = std::make_unique<ListenScreen>(m_itemWithTags);
         break;
     default:
         snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));
