@@ -41,6 +41,7 @@ public:
     static std::chrono::milliseconds expectedLength(const QString &text);
     // Tests drive the progress count by hand with a long interval.
     void setTickInterval(std::chrono::milliseconds interval) { m_progressTimer.setInterval(interval); }
+    bool progressCounting() const { return m_progressTimer.isActive(); }
 
     // The centred button: "Stop Audio" while playing, else "Play Audio".
     Q_INVOKABLE void playOrStop();
