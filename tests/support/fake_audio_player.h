@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <memory>
+
 #include <stdexcept>
 
 // An AudioPlayer for logic tests: loading checks only that the file exists;
@@ -12,8 +14,10 @@
 class FakeAudioPlayer final : public AudioPlayer
 {
 public:
-    // Calls in order: "load <path>", "play", "pause", "stop", "release".
-    QStringList calls;
+    // Calls in order: "load <path>", "play", "pause", "stop", "release". The journal
+    // outlives the double, for checks after its owner has let go of it.
+    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+    QStringList &calls = *journal;
     bool playing = false;
 
     QCoro::Task<> setFilePath(QString path) override

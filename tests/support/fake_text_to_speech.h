@@ -4,14 +4,18 @@
 
 #include <QStringList>
 
+#include <memory>
+
 // A TextToSpeech for logic tests: it says nothing, and speak() completes at
 // once; the test reports the engine's events (started(), paused(), …) and
 // ends the utterance with finish() or fail().
 class FakeTextToSpeech final : public TextToSpeech
 {
 public:
-    // Calls in order: "volume 1", "rate 0.4", "pitch 1", "speak <text>", "stop".
-    QStringList calls;
+    // Calls in order: "volume 1", "rate 0.4", "pitch 1", "speak <text>", "stop". The journal
+    // outlives the double, for checks after its owner has let go of it.
+    std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+    QStringList &calls = *journal;
     // What stop() answers.
     int stopAnswer = 1;
     // Not empty: speak() fails at once with this message, as with no engine.

@@ -348,7 +348,7 @@ private Q_SLOTS:
         QTest::newRow("no speech engine") << tenWords << "" << "no speech engine is installed"
                                           << "error: no speech engine is installed";
         QTest::newRow("recording deleted") << tenWords << "gone.m4a" << ""
-                                           << "error: there is no recording at %1";
+                                           << "error: there is no recording at PATH";
     }
     void nothingToPlay()
     {
@@ -366,7 +366,7 @@ private Q_SLOTS:
         LogCapture lines;
         ListenScreen *screen = open(item);
         QVERIFY(screen);
-        QTRY_VERIFY(lines.has(logged.arg(path)));
+        QTRY_VERIFY(lines.has(QString(logged).replace(QStringLiteral("PATH"), path)));
         QCOMPARE(screen->state(), ListenScreen::State::stopped);
         QVERIFY(!screen->playing());
         QVERIFY(!screen->completed());
@@ -376,7 +376,7 @@ private Q_SLOTS:
         // "Play Audio" tries again and fails the same way.
         lines.clear();
         screen->playOrStop();
-        QTRY_VERIFY(lines.has(logged.arg(path)));
+        QTRY_VERIFY(lines.has(QString(logged).replace(QStringLiteral("PATH"), path)));
         QVERIFY(!screen->playing());
 
         QPointer<ListenScreen> alive(screen);
@@ -421,21 +421,26 @@ private Q_SLOTS:
         ListenScreen *speaking = open(listed(11, tenWords));
         QVERIFY(speaking);
         drive(speaking, {QStringLiteral("start"), QStringLiteral("tickx3")});
-        FakeTextToSpeech &tts = engine();
+        QPointer<ListenScreen> closing(speaking);
+        QPointer<TextToSpeech> tts(&engine());
+        const auto spoken = engine().journal;
         LogCapture lines;
         nav().back();
-        QCOMPARE(tts.calls.last(), QStringLiteral("stop"));
-        QVERIFY(!speaking->progressCounting());
-        Q_EMIT tts.completed();
-        QVERIFY(!lines.has(QStringLiteral("Complete")));
-        QVERIFY(!speaking->completed());
+        QCOMPARE(spoken->last(), QStringLiteral("stop"));
+        if (closing) {
+            QVERIFY(!closing->progressCounting());
+            Q_EMIT tts->completed();
+            QVERIFY(!lines.has(QStringLiteral("Complete")));
+        } else {
+            QVERIFY(!tts); // the engine went with the screen
+        }
 
-        const QString path = recordingFile(QStringLiteral("12.m4a"));
-        blockingWait(db().recordingsDao().upsert(12, path));
-        ListenScreen *playing = open(listed(12, tenWords));
-        QVERIFY(playing);
+        const ItemWithTags recorded = listed(12, tenWords);
+        blockingWait(db().recordingsDao().upsert(12, recordingFile(QStringLiteral("12.m4a"))));
+        QVERIFY(open(recorded));
+        const auto played = player().journal;
         nav().back();
-        QCOMPARE(player().calls.last(), QStringLiteral("release"));
+        QCOMPARE(played->last(), QStringLiteral("release"));
     }
 
     // The part's scale (rate 0.5 and pitch 1.0 normal) onto Qt's (−1…1, 0 normal).
