@@ -75,13 +75,16 @@ class ListenScreenTest : public QObject
     // waits until it has looked for a recording and asked to play.
     ListenScreen *open(const ItemWithTags &item)
     {
+        // Doubles of screens closed before may be gone: only new ones count.
+        const qsizetype engines = m_engines.size();
+        const qsizetype players = m_players.size();
         auto made = std::make_unique<ListenScreen>(item);
         ListenScreen *screen = made.get();
         nav().toScreen(std::move(made));
         screen->setTickInterval(1h); // ticks come from the test
         const bool asked = QTest::qWaitFor([&] {
-            return (!m_engines.isEmpty() && !m_engines.last()->calls.isEmpty())
-                || (!m_players.isEmpty() && !m_players.last()->calls.isEmpty());
+            return (m_engines.size() > engines && !m_engines.last()->calls.isEmpty())
+                || (m_players.size() > players && !m_players.last()->calls.isEmpty());
         });
         return asked ? screen : nullptr;
     }
