@@ -28,7 +28,7 @@ void QtAudioPlayer::ensurePlayer()
     m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::onMediaStatusChanged);
-    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &QtAudioPlayer::playerEvent);
+    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &QtAudioPlayer::onPlaybackStateChanged);
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, &QtAudioPlayer::onError);
 }
 
@@ -54,19 +54,15 @@ QCoro::Task<> QtAudioPlayer::setFilePath(QString path)
     setProcessingState(ProcessingState::loading);
     m_player->setSource(source);
     const QPointer<QtAudioPlayer> alive(this);
-    while (m_player && m_loadError.isEmpty() && m_player->mediaStatus() != QMediaPlayer::LoadedMedia
-           && m_player->mediaStatus() != QMediaPlayer::InvalidMedia) {
-        const auto event = co_await qCoro(this, &QtAudioPlayer::playerEvent, m_timeout);
+    while (m_loading) {
+        const auto settled = co_await qCoro(this, &QtAudioPlayer::loadSettled, m_timeout);
         if (!alive)
             co_return;
-        if (!event)
-            m_loadError = QStringLiteral("the recording did not load");
+        if (!settled)
+            settleLoad(QStringLiteral("the recording did not load"));
     }
-    m_loading = false;
     if (!m_player)
         co_return; // released meanwhile
-    if (m_loadError.isEmpty() && m_player->mediaStatus() == QMediaPlayer::InvalidMedia)
-        m_loadError = QStringLiteral("the recording cannot be played");
     if (!m_loadError.isEmpty()) {
         const QString message = m_loadError;
         m_player->setSource(QUrl());
@@ -78,14 +74,19 @@ QCoro::Task<> QtAudioPlayer::setFilePath(QString path)
 
 QCoro::Task<> QtAudioPlayer::play()
 {
-    if (!m_player || m_player->mediaStatus() == QMediaPlayer::NoMedia)
+    if (!m_player || m_player->mediaStatus() == QMediaPlayer::NoMedia || m_playing)
         co_return;
     if (processingState() == ProcessingState::completed)
         setProcessingState(ProcessingState::ready);
+    m_playing = true;
     m_player->play();
+    if (m_player->playbackState() != QMediaPlayer::PlayingState) {
+        m_playing = false;
+        co_return;
+    }
     const QPointer<QtAudioPlayer> alive(this);
-    while (m_player && m_player->playbackState() == QMediaPlayer::PlayingState) {
-        co_await qCoro(this, &QtAudioPlayer::playerEvent);
+    while (m_playing) {
+        co_await qCoro(this, &QtAudioPlayer::playbackEnded);
         if (!alive)
             co_return;
     }
@@ -112,24 +113,50 @@ void QtAudioPlayer::release()
     m_player.reset();
     m_output.reset();
     setProcessingState(ProcessingState::idle);
-    Q_EMIT playerEvent();
+    settleLoad();
+    endPlayback();
 }
 
 void QtAudioPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (status == QMediaPlayer::EndOfMedia)
         setProcessingState(ProcessingState::completed);
-    Q_EMIT playerEvent();
+    else if (status == QMediaPlayer::LoadedMedia)
+        settleLoad();
+    else if (status == QMediaPlayer::InvalidMedia)
+        settleLoad(QStringLiteral("the recording cannot be played"));
+}
+
+void QtAudioPlayer::onPlaybackStateChanged(QMediaPlayer::PlaybackState state)
+{
+    if (state != QMediaPlayer::PlayingState)
+        endPlayback();
 }
 
 void QtAudioPlayer::onError(QMediaPlayer::Error, const QString &message)
 {
     const QString text = message.isEmpty() ? QStringLiteral("the recording cannot be played") : message;
     if (m_loading) {
-        if (m_loadError.isEmpty())
-            m_loadError = text;
-    } else {
-        Q_EMIT errorOccurred(text);
+        settleLoad(text);
+        return;
     }
-    Q_EMIT playerEvent();
+    Q_EMIT errorOccurred(text);
+    endPlayback();
+}
+
+void QtAudioPlayer::settleLoad(const QString &error)
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    m_loadError = error;
+    Q_EMIT loadSettled();
+}
+
+void QtAudioPlayer::endPlayback()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    Q_EMIT playbackEnded();
 }

@@ -26,17 +26,23 @@ public:
     void release() override;
 
 Q_SIGNALS:
-    // Any change of the underlying player, its release included.
-    void playerEvent();
+    // Once per load and per playback, so that a waiting step is resumed once
+    // however many changes of the player come at a time.
+    void loadSettled();
+    void playbackEnded();
 
 private:
     void ensurePlayer();
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onPlaybackStateChanged(QMediaPlayer::PlaybackState state);
     void onError(QMediaPlayer::Error error, const QString &message);
+    void settleLoad(const QString &error = {});
+    void endPlayback();
 
     std::chrono::milliseconds m_timeout;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     bool m_loading = false;
+    bool m_playing = false;
     QString m_loadError;
 };

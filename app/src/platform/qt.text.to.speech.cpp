@@ -1,8 +1,10 @@
 #include "qt.text.to.speech.h"
 
 #include <QCoroSignal>
+#include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -19,6 +21,18 @@ constexpr int stopGraceMs = 1000;
 // Lets the failed attempt's last state changes arrive before the retry.
 constexpr int retryDelayMs = 100;
 
+// One engine per name for the whole run, never destroyed: Qt 6.4's flite
+// engine crashes when it is destroyed while its sound output is stopping, and
+// asking speech-dispatcher again on every screen would only repeat the answer.
+QTextToSpeech *sharedEngine(const QString &name)
+{
+    static QHash<QString, QTextToSpeech *> engines;
+    QTextToSpeech *&engine = engines[name];
+    if (!engine)
+        engine = new QTextToSpeech(name);
+    return engine;
+}
+
 } // namespace
 
 QtTextToSpeech::QtTextToSpeech(const QStringList &engines, QObject *parent)
@@ -28,9 +42,9 @@ QtTextToSpeech::QtTextToSpeech(const QStringList &engines, QObject *parent)
     for (const QString &name : engines) {
         if (!available.contains(name))
             continue;
-        auto engine = std::make_unique<QTextToSpeech>(name);
+        QTextToSpeech *engine = sharedEngine(name);
         if (engine->state() != QTextToSpeech::Error) {
-            m_engine = std::move(engine);
+            m_engine = engine;
             break;
         }
         m_engineError = QStringLiteral("%1: %2").arg(name, engine->errorString());
@@ -41,8 +55,9 @@ QtTextToSpeech::QtTextToSpeech(const QStringList &engines, QObject *parent)
         return;
     }
     m_rate = m_engine->rate();
-    connect(m_engine.get(), &QTextToSpeech::stateChanged, this, &QtTextToSpeech::onStateChanged);
-    connect(m_engine.get(), &QTextToSpeech::errorOccurred, this, &QtTextToSpeech::onError);
+    m_state = m_engine->state();
+    connect(m_engine, &QTextToSpeech::stateChanged, this, &QtTextToSpeech::onStateChanged);
+    connect(m_engine, &QTextToSpeech::errorOccurred, this, &QtTextToSpeech::onError);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(retryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &QtTextToSpeech::retry);
@@ -58,7 +73,8 @@ QtTextToSpeech::~QtTextToSpeech()
 {
     if (m_engine) {
         m_engine->disconnect(this);
-        m_engine->stop();
+        if (m_active)
+            m_engine->stop();
     }
 }
 

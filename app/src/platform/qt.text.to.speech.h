@@ -6,7 +6,6 @@
 #include <QTextToSpeech>
 #include <QTimer>
 
-#include <memory>
 
 // TextToSpeech over QTextToSpeech: the first of `engines` that answers
 // (speech-dispatcher, else flite). With none, every request reports an error.
@@ -48,7 +47,7 @@ private:
     void retry();
     void end(End how, const QString &message = {});
 
-    std::unique_ptr<QTextToSpeech> m_engine;
+    QTextToSpeech *m_engine = nullptr; // shared, lives for the whole run
     QString m_engineError;
     double m_rate = 0; // Qt's scale, before any nudge
 

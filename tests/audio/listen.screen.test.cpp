@@ -1,0 +1,250 @@
+// The listen screen on the audio rig with the real Qt parts: flite reads the
+// text aloud into the rig's speaker, and a recording made by the real
+// recorder plays back to its end.
+#include "audio_rig.h"
+#include "blocking_wait.h"
+#include "db.fixture.h"
+#include "log_capture.h"
+#include "shell.fixture.h"
+
+#include "db/database.h"
+#include "db/practicechanges.db.h"
+#include "db/recordings.dao.h"
+#include "http/http.client.h"
+#include "platform/audio.player.h"
+#include "platform/audio.recorder.h"
+#include "platform/platform.factory.h"
+#include "platform/platform.h"
+#include "platform/qt.text.to.speech.h"
+#include "screens/practice/listen.screen.h"
+#include "services/nav.service.h"
+#include "services/practice.service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString stamp = QStringLiteral("2024-05-01T09:30:12");
+const QString shortText = QStringLiteral("The Lord is my shepherd; I shall not want.");
+const QString longText = QStringLiteral(
+    "He maketh me to lie down in green pastures: he leadeth me beside the still waters. He restoreth my soul: he "
+    "leadeth me in the paths of righteousness for his name's sake.");
+
+QList<PracticeChange> journal()
+{
+    return blockingWait(db().run([](SqlConnection &connection) {
+        return connection.select(QStringLiteral("SELECT * FROM practice_changes"), {}, PracticeChanges::read);
+    }));
+}
+
+QString dataFile(const QString &name)
+{
+    return QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("kardia/") + name);
+}
+
+} // namespace
+
+class ListenScreenAudioTest : public QObject
+{
+    Q_OBJECT
+
+    AudioRig m_rig;
+
+    NavService &nav() { return NavService::g(); }
+
+    ItemWithTags listed(qint64 id, const QString &content)
+    {
+        const ItemWithTags item{Item(id, QStringLiteral("Psalm 23"), content, stamp, 0), {}, {}, {}};
+        blockingWait(PracticeService::g().add(item, false));
+        return item;
+    }
+
+    ListenScreen *open(const ItemWithTags &item)
+    {
+        auto screen = std::make_unique<ListenScreen>(item);
+        ListenScreen *raw = screen.get();
+        nav().toScreen(std::move(screen));
+        return raw;
+    }
+
+    // The real recorder: the rig reads words into the microphone.
+    QString record(const QString &words)
+    {
+        const QString path = dataFile(QStringLiteral("%1.m4a").arg(QDateTime::currentMSecsSinceEpoch()));
+        AudioRecorder &recorder = AudioRecorder::g();
+        if (!blockingWait(recorder.start(path)))
+            return {};
+        if (!m_rig.speak(words) || !m_rig.silence(0.5))
+            return {};
+        blockingWait(recorder.stop());
+        return QFile::exists(path) ? path : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+        QVERIFY(m_rig.start());
+        // Grades go to the server too; none answers here, which changes nothing locally.
+        blockingWait(initHttpClient());
+        httpClient().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+    }
+
+    void init()
+    {
+        startShell();
+        startRun();
+        registerPlatformServices();
+        gi.registerSingleton(std::make_unique<PracticeService>());
+        nav().navigator()->push(QStringLiteral("/below"), std::make_unique<Screen>(QStringLiteral("Below.qml")));
+    }
+
+    void cleanup() { nav().navigator()->closeAll(); }
+
+    void cleanupTestCase()
+    {
+        gi.reset();
+        closeDatabase();
+    }
+
+    // Opening reads the text aloud; the count reaches its end and
+    // "Completed" grades the item 3.
+    void openingSpeaksTheText()
+    {
+        LogCapture lines;
+        ListenScreen *screen = open(listed(1, shortText));
+        QTRY_VERIFY_WITH_TIMEOUT(lines.has(QStringLiteral("Playing")), 10000);
+        auto *tts = qobject_cast<QtTextToSpeech *>(screen->speechEngine());
+        QVERIFY(tts);
+        QVERIFY2(tts->engine() == QStringLiteral("flite") || tts->engine() == QStringLiteral("speechd"),
+                 qPrintable(tts->engine()));
+        QVERIFY(!screen->player());
+        QCOMPARE(screen->state(), ListenScreen::State::playing);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.has(QStringLiteral("Complete")), 20000);
+        QStringList told = lines.messages().filter(QRegularExpression(QStringLiteral("^(Playing|Complete|Cancel|error)")));
+        QCOMPARE(told, (QStringList{QStringLiteral("Playing"), QStringLiteral("Complete")}));
+        QCOMPARE(screen->progress(), 1.0);
+        QVERIFY(screen->completed());
+        QCOMPARE(screen->state(), ListenScreen::State::stopped);
+
+        screen->_done();
+
+        QTRY_COMPARE(nav().navigator()->depth(), 1);
+        const QList<PracticeChange> rows = journal();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().grade(), 3);
+    }
+
+    // "Stop Audio" while the engine speaks: stopped, the count back at 0;
+    // "Play Audio" reads it again.
+    void stopDuringSpeech()
+    {
+        LogCapture lines;
+        ListenScreen *screen = open(listed(2, longText));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->progress() > 0.05, 10000);
+        QVERIFY(screen->playing());
+
+        screen->playOrStop();
+
+        QTRY_COMPARE(screen->state(), ListenScreen::State::stopped);
+        QCOMPARE(screen->progress(), 0.0);
+        QVERIFY(!screen->progressCounting());
+        QVERIFY(!screen->completed());
+        QTRY_VERIFY(lines.has(QStringLiteral("Cancel")));
+        QVERIFY(!lines.has(QStringLiteral("Complete")));
+
+        lines.clear();
+        screen->playOrStop();
+        QTRY_VERIFY_WITH_TIMEOUT(lines.has(QStringLiteral("Playing")), 10000);
+        QVERIFY(screen->playing());
+    }
+
+    // A recording made by the recorder plays instead of speech; "Stop Audio"
+    // in the first playback pauses; "Play Audio" starts it again; its end
+    // unlocks "Completed".
+    void recordingPlaysToItsEnd()
+    {
+        const ItemWithTags item = listed(3, shortText);
+        const QString path = record(shortText);
+        QVERIFY(!path.isEmpty());
+        blockingWait(db().recordingsDao().upsert(3, path));
+
+        ListenScreen *screen = open(item);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 10000);
+        QVERIFY(!screen->speechEngine());
+        QVERIFY(screen->player());
+        QTest::qWait(300);
+        screen->playOrStop();
+        QCOMPARE(screen->state(), ListenScreen::State::paused);
+        QCOMPARE(screen->player()->processingState(), AudioPlayer::ProcessingState::ready);
+
+        screen->playOrStop();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 10000);
+        QVERIFY(!screen->completed());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 20000);
+        QCOMPARE(screen->state(), ListenScreen::State::stopped);
+        QCOMPARE(screen->player()->processingState(), AudioPlayer::ProcessingState::completed);
+        QCOMPARE(screen->progress(), 0.0);
+
+        // Played again after the end; "Stop Audio" now stops.
+        screen->playOrStop();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 10000);
+        screen->playOrStop();
+        QCOMPARE(screen->state(), ListenScreen::State::stopped);
+        QVERIFY(screen->completed());
+    }
+
+    // A recording that is gone or is not audio, or no speech engine at all:
+    // the error logged, nothing playing, and "Listen Later" still leaves.
+    void nothingPlayable_data()
+    {
+        QTest::addColumn<QString>("recording"); // "deleted", "not audio" or none
+        QTest::addColumn<bool>("engine");
+        QTest::newRow("recording deleted") << "deleted" << true;
+        QTest::newRow("recording not audio") << "not audio" << true;
+        QTest::newRow("no speech engine") << "" << false;
+    }
+    void nothingPlayable()
+    {
+        QFETCH(QString, recording);
+        QFETCH(bool, engine);
+        const ItemWithTags item = listed(4, shortText);
+        if (recording == QStringLiteral("deleted")) {
+            blockingWait(db().recordingsDao().upsert(4, dataFile(QStringLiteral("1700000000000.m4a"))));
+        } else if (recording == QStringLiteral("not audio")) {
+            const QString path = dataFile(QStringLiteral("1700000000001.m4a"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("These are words, not sound.\n");
+            file.close();
+            blockingWait(db().recordingsDao().upsert(4, path));
+        }
+        if (!engine) {
+            PlatformFactory<TextToSpeech>::g().make = [] {
+                return std::make_unique<QtTextToSpeech>(QStringList{QStringLiteral("no-such-engine")});
+            };
+        }
+        LogCapture lines;
+        ListenScreen *screen = open(item);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.hasStartingWith(QStringLiteral("error: ")), 15000);
+        QCOMPARE(screen->state(), ListenScreen::State::stopped);
+        QVERIFY(!screen->completed());
+        if (!engine)
+            QVERIFY(lines.has(QStringLiteral("error: no speech engine is installed")));
+
+        // "Play Audio" fails the same way and leaves the button usable.
+        lines.clear();
+        screen->playOrStop();
+        QTRY_VERIFY_WITH_TIMEOUT(lines.hasStartingWith(QStringLiteral("error: ")), 15000);
+        QVERIFY(!screen->playing());
+
+        screen->_done();
+        QTRY_COMPARE(nav().navigator()->depth(), 1);
+        QVERIFY(journal().isEmpty());
+    }
+};
+
+QTEST_MAIN(ListenScreenAudioTest)
+#include "listen.screen.test.moc"
