@@ -21,7 +21,9 @@
 #include "services/practice.service.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -194,6 +196,36 @@ private Q_SLOTS:
         screen->playOrStop();
         QCOMPARE(screen->state(), ListenScreen::State::stopped);
         QVERIFY(screen->completed());
+    }
+
+    // The engine itself: a speak request completes once the text has been
+    // spoken to its end, with one start and one completion. These texts at
+    // the listen mode's rate are ones Qt 6.4's flite plug-in drops with an
+    // "Audio streaming error" on the first try.
+    void speechEngineSpeaksToTheEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("psalm") << "The Lord is my shepherd I shall not want";
+        QTest::newRow("philippians") << "I can do all things through Christ which strengtheneth me";
+        QTest::newRow("ten words") << "one two three four five six seven eight nine ten";
+    }
+    void speechEngineSpeaksToTheEnd()
+    {
+        QFETCH(QString, text);
+        QtTextToSpeech tts;
+        QSignalSpy started(&tts, &TextToSpeech::started);
+        QSignalSpy completed(&tts, &TextToSpeech::completed);
+        QSignalSpy errors(&tts, &TextToSpeech::errorOccurred);
+        blockingWait(tts.setVolume(1.0));
+        blockingWait(tts.setSpeechRate(0.4));
+        blockingWait(tts.setPitch(1.0));
+        QElapsedTimer spoken;
+        spoken.start();
+        blockingWait(tts.speak(text), std::chrono::seconds(30));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors.first().first().toString()));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(completed.size(), 1);
+        QVERIFY2(spoken.elapsed() > 1500, qPrintable(QString::number(spoken.elapsed()))); // it was heard, not dropped
     }
 
     // A recording that is gone or is not audio, or no speech engine at all:
