@@ -1,5 +1,6 @@
 #include "db/database.h"
 #include "helpers/material.helper.h"
+#include "platform/platform.factory.h"
 #include "platform/platform.h"
 #include "http/http.client.h"
 #include "screens/browse/browse.navigator.h"
@@ -14,6 +15,7 @@
 #include "services/tag.service.h"
 
 #include "blocking_wait.h"
+#include "fake_text_to_speech.h"
 #include "fault_server.h"
 #include "shell.fixture.h"
 
@@ -105,6 +107,8 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         startShell().setMounted(false); // the view mounts it
         registerPlatformServices();
+        // There is no sound system here, and this test is about views.
+        PlatformFactory<TextToSpeech>::g().make = [] { return std::make_unique<FakeTextToSpeech>(); };
         blockingWait(initDatabase());
         blockingWait(initHttpClient());
         gi.registerSingleton(std::make_unique<TagService>());
@@ -144,7 +148,7 @@ private Q_SLOTS:
     {
         open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
-        for (int mode = 0; mode < 2; ++mode) {
+        for (int mode = 0; mode < 3; ++mode) {
             choice->_onModeSelected(mode);
             settle();
             QVERIFY(qobject_cast<PracticeModeScreen *>(stack().top()));
