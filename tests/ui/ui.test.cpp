@@ -1,6 +1,7 @@
 #include "my.app.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/record.screen.h"
 #include "screens/root.screen.h"
@@ -343,6 +344,15 @@ private Q_SLOTS:
         shot(QStringLiteral("record-light"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
+
+        // No sound system here: the speech fails, and the screen stays usable.
+        QVERIFY(click(QStringLiteral("modeListen")));
+        QTRY_VERIFY(qobject_cast<ListenScreen *>(NavService::g().navigator()->top()));
+        settle();
+        QTRY_COMPARE(textOf(QStringLiteral("playButton")), QStringLiteral("Play Audio"));
+        shot(QStringLiteral("listen-light"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
         QVERIFY(click(QStringLiteral("backButton")));
         waitForRoute(QStringLiteral("/rootScreen"));
     }
@@ -417,6 +427,12 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
         settle();
         shot(QStringLiteral("look-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        QVERIFY(click(QStringLiteral("modeListen")));
+        QTRY_VERIFY(qobject_cast<ListenScreen *>(NavService::g().navigator()->top()));
+        settle();
+        shot(QStringLiteral("listen-dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();
