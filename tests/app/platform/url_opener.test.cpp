@@ -5,8 +5,11 @@
 #include "log_capture.h"
 
 #include "platform/desktop.url.opener.h"
+#include "platform/platform.factory.h"
 #include "platform/platform.h"
+#include "platform/qt.audio.player.h"
 #include "platform/qt.audio.recorder.h"
+#include "platform/qt.text.to.speech.h"
 
 #include <QTest>
 
@@ -63,6 +66,8 @@ private Q_SLOTS:
         registerPlatformServices();
         QVERIFY(dynamic_cast<DesktopUrlOpener *>(&UrlOpener::g()));
         QVERIFY(dynamic_cast<QtAudioRecorder *>(&AudioRecorder::g()));
+        QVERIFY(dynamic_cast<QtAudioPlayer *>(PlatformFactory<AudioPlayer>::g().make().get()));
+        QVERIFY(dynamic_cast<QtTextToSpeech *>(PlatformFactory<TextToSpeech>::g().make().get()));
         gi.reset();
 
         auto &opener = gi.registerSingleton<UrlOpener>(std::make_unique<FakeUrlOpener>());
