@@ -16,8 +16,8 @@ QtAudioPlayer::QtAudioPlayer(std::chrono::milliseconds timeout, QObject *parent)
 
 QtAudioPlayer::~QtAudioPlayer()
 {
-    // The player must go before the output it plays into.
-    m_player.reset();
+    // Also lets a waiting load or playback return.
+    release();
 }
 
 void QtAudioPlayer::ensurePlayer()
@@ -110,7 +110,7 @@ void QtAudioPlayer::release()
         return;
     m_player->disconnect(this);
     m_player->stop();
-    m_player.reset();
+    m_player.reset(); // before the output it plays into
     m_output.reset();
     setProcessingState(ProcessingState::idle);
     settleLoad();

@@ -76,6 +76,9 @@ QtTextToSpeech::~QtTextToSpeech()
         if (m_active)
             m_engine->stop();
     }
+    // A speak request still waiting returns instead of waiting for ever.
+    m_endedUtterance = m_lastUtterance;
+    Q_EMIT utteranceEnded();
 }
 
 QString QtTextToSpeech::engine() const
