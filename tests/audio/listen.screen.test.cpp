@@ -125,7 +125,8 @@ private Q_SLOTS:
         QVERIFY(!screen->player());
         QCOMPARE(screen->state(), ListenScreen::State::playing);
         QTRY_VERIFY_WITH_TIMEOUT(lines.has(QStringLiteral("Complete")), 20000);
-        QStringList told = lines.messages().filter(QRegularExpression(QStringLiteral("^(Playing|Complete|Cancel|error)")));
+        const QStringList told
+            = lines.messages().filter(QRegularExpression(QStringLiteral("^(Playing|Complete|Cancel|error)")));
         QCOMPARE(told, (QStringList{QStringLiteral("Playing"), QStringLiteral("Complete")}));
         QCOMPARE(screen->progress(), 1.0);
         QVERIFY(screen->completed());

@@ -10,7 +10,8 @@ void registerPlatformServices()
 {
     gi.registerSingleton<AudioRecorder>(std::make_unique<QtAudioRecorder>());
     gi.registerSingleton<UrlOpener>(std::make_unique<DesktopUrlOpener>());
-    gi.registerSingleton(std::make_unique<PlatformFactory<AudioPlayer>>([] { return std::make_unique<QtAudioPlayer>(); }));
+    gi.registerSingleton(
+        std::make_unique<PlatformFactory<AudioPlayer>>([] { return std::make_unique<QtAudioPlayer>(); }));
     gi.registerSingleton(
         std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
 }
