@@ -15,6 +15,7 @@
 #include "platform/audio.recorder.h"
 #include "platform/platform.factory.h"
 #include "platform/platform.h"
+#include "platform/qt.audio.player.h"
 #include "platform/qt.text.to.speech.h"
 #include "screens/practice/listen.screen.h"
 #include "services/nav.service.h"
@@ -177,14 +178,17 @@ private Q_SLOTS:
         ListenScreen *screen = open(item);
         QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 10000);
         QVERIFY(!screen->speechEngine());
-        QVERIFY(screen->player());
-        QTest::qWait(300);
+        auto *player = qobject_cast<QtAudioPlayer *>(screen->player());
+        QVERIFY(player);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 1000, 10000);
         screen->playOrStop();
         QCOMPARE(screen->state(), ListenScreen::State::paused);
-        QCOMPARE(screen->player()->processingState(), AudioPlayer::ProcessingState::ready);
+        QCOMPARE(player->processingState(), AudioPlayer::ProcessingState::ready);
+        QVERIFY(player->position() >= 1000);
 
         screen->playOrStop();
         QTRY_VERIFY_WITH_TIMEOUT(screen->playing(), 10000);
+        QVERIFY2(player->position() < 500, qPrintable(QString::number(player->position()))); // from the start
         QVERIFY(!screen->completed());
         QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 20000);
         QCOMPARE(screen->state(), ListenScreen::State::stopped);

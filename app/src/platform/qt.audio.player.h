@@ -25,6 +25,9 @@ public:
     void stop() override;
     void release() override;
 
+    // Milliseconds into the file (for tests).
+    qint64 position() const { return m_player ? m_player->position() : 0; }
+
 Q_SIGNALS:
     // Once per load and per playback, so that a waiting step is resumed once
     // however many changes of the player come at a time.
