@@ -6,6 +6,7 @@
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.mode.screen.h"
 #include "screens/practice/practice.screen.h"
+#include "screens/practice/rearrange.instructions.h"
 #include "screens/root.screen.h"
 #include "screens/screens.h"
 #include "services/browse.service.h"
@@ -144,11 +145,21 @@ private Q_SLOTS:
     {
         open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
-        for (int mode = 0; mode < 2; ++mode) {
-            choice->_onModeSelected(mode);
+        for (const PracticeMode mode : {PracticeMode::lookOver, PracticeMode::record, PracticeMode::rearrange}) {
+            choice->_onModeSelected(int(mode));
             settle();
-            QVERIFY(qobject_cast<PracticeModeScreen *>(stack().top()));
-            stack().top()->finish();
+            auto *screen = qobject_cast<PracticeModeScreen *>(stack().top());
+            QVERIFY(screen);
+            if (mode == PracticeMode::rearrange) {
+                // Its instructions come after the first frame.
+                FrameScheduler::instance().frameDrawn();
+                settle();
+                auto *instructions = qobject_cast<RearrangeInstructions *>(stack().top());
+                QVERIFY(instructions);
+                instructions->dismiss();
+                settle();
+            }
+            screen->finish();
             settle();
         }
         NavService::g().back();

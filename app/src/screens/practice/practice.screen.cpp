@@ -4,6 +4,7 @@
 #include "look.screen.h"
 #include "practice.items.model.h"
 #include "practice.mode.h"
+#include "rearrange.screen.h"
 #include "record.screen.h"
 #include "services/nav.service.h"
 
@@ -40,6 +41,9 @@ void PracticeScreen::_onModeSelected(int mode)
         break;
     case PracticeMode::record:
         screen = std::make_unique<RecordScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::rearrange:
+        screen = std::make_unique<RearrangeScreen>(m_itemWithTags);
         break;
     default:
         snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));
