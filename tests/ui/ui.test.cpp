@@ -3,6 +3,8 @@
 #include "screens/browse/browse.navigator.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/rearrange.screen.h"
+#include "screens/practice/type.screen.h"
+#include "services/word.service.h"
 #include "screens/practice/record.screen.h"
 #include "screens/root.screen.h"
 #include "screens/settings/theme.state.h"
@@ -459,6 +461,39 @@ private Q_SLOTS:
         settle();
     }
 
+    // Typed from memory: the hint until the first letter, a wrong key undone,
+    // a word supplied by the timer, the rest typed, "Completed".
+    void typeThroughTheViews()
+    {
+        openFirstCardsModeChoice(QString());
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        auto *screen = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
+        QCOMPARE(item(QStringLiteral("typeField"))->property("placeholderText").toString(), QStringLiteral("Type here..."));
+        shot(QStringLiteral("type-light"));
+
+        const QString first = WordService::normalize(screen->originalWords().first());
+        typeText(first.startsWith(QLatin1Char('z')) ? QStringLiteral("q") : QStringLiteral("z")); // undone
+        QCOMPARE(textOf(QStringLiteral("typeField")), QString());
+        QVERIFY(screen->hasTyped());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->currentWordIndex(), 1, 8000); // supplied
+        typeText(WordService::normalize(screen->originalWords().at(1)));
+        QCOMPARE(screen->currentWordIndex(), 2);
+        typeText(WordService::normalize(screen->originalWords().at(2)).left(2));
+        settle();
+        shot(QStringLiteral("type-progress-light"));
+
+        while (!screen->completed())
+            typeText(WordService::normalize(screen->originalWords().at(screen->currentWordIndex())));
+        QTRY_VERIFY(!item(QStringLiteral("typeField")));
+        settle();
+        shot(QStringLiteral("type-completed-light"));
+        QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
+    }
+
     void accountAndSettings()
     {
         QVERIFY(click(QStringLiteral("userMenuButton")));
@@ -511,7 +546,7 @@ private Q_SLOTS:
     void editorDark() { shootEditor(QStringLiteral("dark")); }
 
     // Seen once, the instructions stay away.
-    void rearrangeDark()
+    void rearrangeAndTypeDark()
     {
         RearrangeScreen *screen = openRearrange();
         QVERIFY(screen);
@@ -521,6 +556,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
         settle();
         shot(QStringLiteral("rearrange-hint-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+
+        // Typed once, the hint stays away; a supplied word in the primary colour.
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        auto *type = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
+        QCOMPARE(item(QStringLiteral("typeField"))->property("placeholderText").toString(), QString());
+        typeText(WordService::normalize(type->originalWords().first()));
+        QTRY_COMPARE_WITH_TIMEOUT(type->currentWordIndex(), 2, 8000);
+        settle();
+        shot(QStringLiteral("type-dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();

@@ -145,7 +145,8 @@ private Q_SLOTS:
     {
         open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
-        for (const PracticeMode mode : {PracticeMode::lookOver, PracticeMode::record, PracticeMode::rearrange}) {
+        for (const PracticeMode mode : {PracticeMode::lookOver, PracticeMode::record, PracticeMode::rearrange,
+                                         PracticeMode::type}) {
             choice->_onModeSelected(int(mode));
             settle();
             auto *screen = qobject_cast<PracticeModeScreen *>(stack().top());

@@ -185,7 +185,7 @@ private Q_SLOTS:
         RearrangeScreen *screen = open(5, QStringLiteral("one two three"));
         QVERIFY(!screen->showHint());
         QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
-        QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
         const int one = rowOf(*screen, QStringLiteral("one"));
         for (int row = 0; row < 3; ++row)
             QCOMPARE(screen->tiles()->isHighlighted(row), row == one);

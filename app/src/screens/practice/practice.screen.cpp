@@ -7,6 +7,7 @@
 #include "rearrange.screen.h"
 #include "record.screen.h"
 #include "services/nav.service.h"
+#include "type.screen.h"
 
 #include <QVariantMap>
 
@@ -44,6 +45,9 @@ void PracticeScreen::_onModeSelected(int mode)
         break;
     case PracticeMode::rearrange:
         screen = std::make_unique<RearrangeScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::type:
+        screen = std::make_unique<TypeScreen>(m_itemWithTags);
         break;
     default:
         snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));

@@ -16,6 +16,7 @@ RearrangeScreen::RearrangeScreen(ItemWithTags itemWithTags)
     if (!m_words.isEmpty())
         m_tiles.setExpected(m_words.first());
     m_hintTimer.setSingleShot(true);
+    m_hintTimer.setTimerType(Qt::PreciseTimer); // a coarse one may fire up to 5 % early
     m_hintTimer.setInterval(hintDelay);
     connect(&m_hintTimer, &QTimer::timeout, this, [this] {
         if (mounted())
