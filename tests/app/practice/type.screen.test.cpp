@@ -239,19 +239,36 @@ private Q_SLOTS:
         QCOMPARE(ModeFixture::gradesGiven(), grades);
     }
 
-    // Nothing to type: completed from the start, no timer, input ignored.
-    void aTextWithoutWords()
+    // Nothing to type: completed from the start, with no timer and the input
+    // ignored. A lone dash is one word, refusing letters until it is
+    // supplied. Either way the screen can be left.
+    void textsWithoutLetters_data()
     {
-        TypeScreen *screen = open(7, QStringLiteral("  \n "));
-        QVERIFY(screen->completed());
-        QVERIFY(!screen->wordTimerActive());
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("later");
+        QTest::newRow("empty, completed") << "" << false;
+        QTest::newRow("blank, completed") << "  \n " << false;
+        QTest::newRow("a dash, later") << "—" << true;
+        QTest::newRow("a dash, supplied") << "—" << false;
+    }
+    void textsWithoutLetters()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, later);
+        TypeScreen *screen = open(7, text);
+        const bool words = !screen->originalWords().isEmpty();
+        QCOMPARE(screen->completed(), !words);
+        QCOMPARE(screen->wordTimerActive(), words);
         screen->input()->setValue(QStringLiteral("a"), 1);
+        QCOMPARE(screen->input()->text(), words ? QString() : QStringLiteral("a"));
         QCOMPARE(screen->typedText(), QString());
-        screen->_onWordTimeout();
-        QCOMPARE(screen->currentWordIndex(), 0);
+        if (!later)
+            screen->_onWordTimeout();
+        QCOMPARE(screen->typedText(), words && !later ? text : QString());
+        QCOMPARE(screen->completed(), !later);
         screen->_done();
         QTRY_COMPARE(stack().depth(), 1);
-        QCOMPARE(ModeFixture::gradesGiven(), QList<int>{6});
+        QCOMPARE(ModeFixture::gradesGiven(), later ? QList<int>{} : QList<int>{6});
     }
 
     // Keys into the real field: a wrong key is undone with the cursor at the
