@@ -429,6 +429,16 @@ private Q_SLOTS:
         QTRY_VERIFY(item(QStringLiteral("instructionsOk")));
         settle();
         shot(QStringLiteral("rearrange-instructions-light"));
+        // A click beside the dialog closes it for this time only.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(8, window()->height() - 8));
+        QTRY_COMPARE(NavService::g().navigator()->top(), screen);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        QVERIFY(click(QStringLiteral("modeRearrange")));
+        QTRY_VERIFY(item(QStringLiteral("instructionsOk")));
+        screen = qobject_cast<RearrangeScreen *>(NavService::g().navigator()->screens().constLast());
+        QVERIFY(screen);
+        settle();
         QVERIFY(click(QStringLiteral("instructionsOk")));
         QTRY_COMPARE(NavService::g().navigator()->top(), screen);
         settle();

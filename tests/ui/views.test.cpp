@@ -155,9 +155,9 @@ private Q_SLOTS:
                 // Its instructions come after the first frame.
                 FrameScheduler::instance().frameDrawn();
                 settle();
-                auto *instructions = qobject_cast<RearrangeInstructions *>(stack().top());
-                QVERIFY(instructions);
-                instructions->dismiss();
+                QVERIFY(qobject_cast<RearrangeInstructions *>(stack().top()));
+                QTest::keyClick(window(), Qt::Key_Escape); // dismissed, not confirmed
+                QTRY_COMPARE(stack().top(), screen);
                 settle();
             }
             screen->finish();
