@@ -3,6 +3,9 @@
 #include "screens/browse/browse.navigator.h"
 #include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
+#include "screens/practice/rearrange.screen.h"
+#include "screens/practice/type.screen.h"
+#include "services/word.service.h"
 #include "screens/practice/record.screen.h"
 #include "screens/root.screen.h"
 #include "screens/settings/theme.state.h"
@@ -105,6 +108,47 @@ class UiTest : public QObject
         typeText(text);
     }
 
+    // Presses on one item, moves in steps onto another and lets go there.
+    void dragOnto(QQuickItem *from, QQuickItem *to)
+    {
+        const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+        const QPoint end = to->mapToScene(QPointF(to->width() / 2, to->height() / 2)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(window(), start + (end - start) * step / 10);
+            QTest::qWait(16);
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
+    }
+
+    // The tile of the rearrange screen that takes the next word.
+    QQuickItem *correctTile(RearrangeScreen *screen) const
+    {
+        for (int row = 0; row < screen->tiles()->count(); ++row) {
+            if (screen->tiles()->isCorrect(row))
+                return item(QStringLiteral("tile%1").arg(row));
+        }
+        return nullptr;
+    }
+
+    RearrangeScreen *openRearrange()
+    {
+        if (!click(QStringLiteral("tabPractice")))
+            return nullptr;
+        settle();
+        openFirstCardsModeChoice(QString());
+        if (!click(QStringLiteral("modeRearrange")))
+            return nullptr;
+        // The topmost screen; its instructions dialog may already cover it.
+        RearrangeScreen *screen = nullptr;
+        QTest::qWaitFor([&] {
+            screen = qobject_cast<RearrangeScreen *>(NavService::g().navigator()->screens().constLast());
+            return screen != nullptr;
+        }, 10000);
+        settle();
+        return screen;
+    }
+
     // Until no page is moving and the window has drawn what it shows.
     void settle()
     {
@@ -188,7 +232,8 @@ class UiTest : public QObject
         QTRY_VERIFY(item(QStringLiteral("practiceCard0")));
         QVERIFY(click(QStringLiteral("practiceCard0")));
         waitForRoute(QStringLiteral("/practiceScreen"));
-        shot(QStringLiteral("mode-choice-") + mode);
+        if (!mode.isEmpty())
+            shot(QStringLiteral("mode-choice-") + mode);
     }
 
     // The Browse tab with its popular tags, a tag's items, and one item.
@@ -385,6 +430,90 @@ private Q_SLOTS:
 
     void editorLight() { shootEditor(QStringLiteral("light")); }
 
+    // The first opening explains the game; a drag, a tap and the keyboard
+    // (Space, Return) place words; the hint lights the next one.
+    void rearrangeThroughTheViews()
+    {
+        RearrangeScreen *screen = openRearrange();
+        QVERIFY(screen);
+        QTRY_VERIFY(item(QStringLiteral("instructionsOk")));
+        settle();
+        shot(QStringLiteral("rearrange-instructions-light"));
+        // A click beside the dialog closes it for this time only.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(8, window()->height() - 8));
+        QTRY_COMPARE(NavService::g().navigator()->top(), screen);
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        QVERIFY(click(QStringLiteral("modeRearrange")));
+        QTRY_VERIFY(item(QStringLiteral("instructionsOk")));
+        screen = qobject_cast<RearrangeScreen *>(NavService::g().navigator()->screens().constLast());
+        QVERIFY(screen);
+        settle();
+        QVERIFY(click(QStringLiteral("instructionsOk")));
+        QTRY_COMPARE(NavService::g().navigator()->top(), screen);
+        settle();
+        shot(QStringLiteral("rearrange-light"));
+
+        dragOnto(correctTile(screen), item(QStringLiteral("answerBox")));
+        QTRY_COMPARE(screen->currentWordIndex(), 1);
+        QVERIFY(click(correctTile(screen)->objectName()));
+        QTRY_COMPARE(screen->currentWordIndex(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
+        settle();
+        shot(QStringLiteral("rearrange-hint-light"));
+
+        correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_COMPARE(screen->currentWordIndex(), 3);
+        correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE(screen->currentWordIndex(), 4);
+        while (!screen->completed()) {
+            const int next = screen->currentWordIndex() + 1;
+            QVERIFY(click(correctTile(screen)->objectName()));
+            QTRY_COMPARE(screen->currentWordIndex(), next);
+        }
+        settle();
+        shot(QStringLiteral("rearrange-completed-light"));
+        QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
+    }
+
+    // Typed from memory: the hint until the first letter, a wrong key undone,
+    // a word supplied by the timer, the rest typed, "Completed".
+    void typeThroughTheViews()
+    {
+        openFirstCardsModeChoice(QString());
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        auto *screen = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
+        QCOMPARE(item(QStringLiteral("typeField"))->property("placeholderText").toString(), QStringLiteral("Type here..."));
+        shot(QStringLiteral("type-light"));
+
+        const QString first = WordService::normalize(screen->originalWords().first());
+        typeText(first.startsWith(QLatin1Char('z')) ? QStringLiteral("q") : QStringLiteral("z")); // undone
+        QCOMPARE(textOf(QStringLiteral("typeField")), QString());
+        QVERIFY(screen->hasTyped());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->currentWordIndex(), 1, 8000); // supplied
+        typeText(WordService::normalize(screen->originalWords().at(1)));
+        QCOMPARE(screen->currentWordIndex(), 2);
+        typeText(WordService::normalize(screen->originalWords().at(2)).left(2));
+        settle();
+        shot(QStringLiteral("type-progress-light"));
+
+        while (!screen->completed())
+            typeText(WordService::normalize(screen->originalWords().at(screen->currentWordIndex())));
+        QTRY_VERIFY(!item(QStringLiteral("typeField")));
+        settle();
+        shot(QStringLiteral("type-completed-light"));
+        QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
+    }
+
     void accountAndSettings()
     {
         QVERIFY(click(QStringLiteral("userMenuButton")));
@@ -441,6 +570,35 @@ private Q_SLOTS:
 
     void libraryDark() { shootLibrary(QStringLiteral("dark")); }
     void editorDark() { shootEditor(QStringLiteral("dark")); }
+
+    // Seen once, the instructions stay away.
+    void rearrangeAndTypeDark()
+    {
+        RearrangeScreen *screen = openRearrange();
+        QVERIFY(screen);
+        QTest::qWait(300);
+        QCOMPARE(NavService::g().navigator()->top(), screen);
+        shot(QStringLiteral("rearrange-dark"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
+        settle();
+        shot(QStringLiteral("rearrange-hint-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+
+        // Typed once, the hint stays away; a supplied word in the primary colour.
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        auto *type = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
+        QCOMPARE(item(QStringLiteral("typeField"))->property("placeholderText").toString(), QString());
+        typeText(WordService::normalize(type->originalWords().first()));
+        QTRY_COMPARE_WITH_TIMEOUT(type->currentWordIndex(), 2, 8000);
+        settle();
+        shot(QStringLiteral("type-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
+    }
 
     void darkSignInScreensAndLogout()
     {

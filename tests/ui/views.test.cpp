@@ -7,6 +7,7 @@
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.mode.screen.h"
 #include "screens/practice/practice.screen.h"
+#include "screens/practice/rearrange.instructions.h"
 #include "screens/root.screen.h"
 #include "screens/screens.h"
 #include "services/browse.service.h"
@@ -148,11 +149,22 @@ private Q_SLOTS:
     {
         open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
-        for (int mode = 0; mode < 3; ++mode) {
-            choice->_onModeSelected(mode);
+        for (const PracticeMode mode : {PracticeMode::lookOver, PracticeMode::record, PracticeMode::listen,
+                                         PracticeMode::rearrange, PracticeMode::type}) {
+            choice->_onModeSelected(int(mode));
             settle();
-            QVERIFY(qobject_cast<PracticeModeScreen *>(stack().top()));
-            stack().top()->finish();
+            auto *screen = qobject_cast<PracticeModeScreen *>(stack().top());
+            QVERIFY(screen);
+            if (mode == PracticeMode::rearrange) {
+                // Its instructions come after the first frame.
+                FrameScheduler::instance().frameDrawn();
+                settle();
+                QVERIFY(qobject_cast<RearrangeInstructions *>(stack().top()));
+                QTest::keyClick(window(), Qt::Key_Escape); // dismissed, not confirmed
+                QTRY_COMPARE(stack().top(), screen);
+                settle();
+            }
+            screen->finish();
             settle();
         }
         NavService::g().back();

@@ -12,6 +12,9 @@ FocusScope {
     default property alias content: card.contentData
     property bool showCard: true
     property string accessibleName
+    // A click on the scrim beside the card; dialogs that may be dismissed so
+    // close on it.
+    signal outsideClicked()
 
     anchors.fill: parent
     z: 1000
@@ -23,10 +26,16 @@ FocusScope {
         opacity: 0.32
     }
     MouseArea {
+        id: scrim
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: (wheel) => wheel.accepted = true
+        onClicked: (mouse) => {
+            const inCard = card.contains(scrim.mapToItem(card, mouse.x, mouse.y))
+            if (!inCard)
+                root.outsideClicked()
+        }
     }
 
     Pane {

@@ -97,6 +97,11 @@ void NavService::back(const QVariant &value)
 {
     if (!isMounted() || !m_navigator.canPop())
         return;
+    // Dialogs never enter the history, so closing one takes no step in it.
+    if (m_navigator.dialogs().contains(m_navigator.top())) {
+        m_navigator.pop(value);
+        return;
+    }
     rememberPrevious();
     forgetLast();
     _debug(std::nullopt);

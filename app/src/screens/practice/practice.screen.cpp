@@ -5,8 +5,10 @@
 #include "look.screen.h"
 #include "practice.items.model.h"
 #include "practice.mode.h"
+#include "rearrange.screen.h"
 #include "record.screen.h"
 #include "services/nav.service.h"
+#include "type.screen.h"
 
 #include <QVariantMap>
 
@@ -44,6 +46,12 @@ void PracticeScreen::_onModeSelected(int mode)
         break;
     case PracticeMode::listen:
         screen = std::make_unique<ListenScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::rearrange:
+        screen = std::make_unique<RearrangeScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::type:
+        screen = std::make_unique<TypeScreen>(m_itemWithTags);
         break;
     default:
         snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));
