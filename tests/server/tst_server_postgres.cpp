@@ -160,6 +160,14 @@ private Q_SLOTS:
         const auto listed = get(m_one, "practice/Get", session);
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.at(0)["practice"]["itemId"].toInteger(), itemId);
+
+        // A schedule written through one comes back whole through the other.
+        const QJsonObject schedule{{"userId", 0}, {"itemId", itemId}, {"grade", 4}, {"interval", 6},
+                                   {"repetition", 2}, {"ease", 2.36}, {"lastChange", "2024-03-05T14:07:09.123456Z"}};
+        QCOMPARE(m_one.request("POST", "practice/Update", toJson(schedule), session).status, 200);
+        const auto stored = get(m_two, "practice/Get", session).at(0)["practice"].toObject();
+        for (const char *member : {"grade", "interval", "repetition", "ease", "lastChange"})
+            QCOMPARE(stored[member], schedule[member]);
         QCOMPARE(m_two.request("GET", "practice/Get", {}, QNetworkCookie("token", "forged")).status, 401);
     }
 
