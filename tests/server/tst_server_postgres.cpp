@@ -3,6 +3,8 @@
 #include "test_server.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 // Two kardia-server instances on one PostgreSQL database, as behind a proxy:
@@ -43,6 +45,29 @@ private:
                 return tag["id"].toInteger();
         }
         return 0;
+    }
+
+    // Sends every body at once, alternating between the two servers, and
+    // returns the statuses in the order of the bodies.
+    QList<int> postAtOnce(const QString &path, const QList<QByteArray> &bodies)
+    {
+        QNetworkAccessManager network;
+        QList<QNetworkReply *> replies;
+        for (qsizetype n = 0; n < bodies.size(); ++n) {
+            QNetworkRequest request((n % 2 ? m_two : m_one).baseUrl().resolved(QUrl(path)));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            replies.append(network.post(request, bodies.at(n)));
+        }
+        QList<int> statuses;
+        for (auto *reply : replies) {
+            if (!reply->isFinished()) {
+                QSignalSpy finished(reply, &QNetworkReply::finished);
+                finished.wait(30000);
+            }
+            statuses.append(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+            delete reply;
+        }
+        return statuses;
     }
 
     // Waits until the database has dropped every connection of the servers.
@@ -139,6 +164,29 @@ private Q_SLOTS:
             QCOMPARE(authenticate(attempt % 2 ? m_two : m_one, email, wrong).status, 400);
         QCOMPARE(authenticate(m_one, email, code).status, 429);
         QCOMPARE(authenticate(m_two, email, code).status, 429);
+    }
+
+    // Tries that race each other on both instances still count one by one:
+    // exactly five are judged, the rest find the code locked.
+    void wrongTriesAtOnceOnBothInstancesStopAtFive()
+    {
+        const QString email = "hal@example.org";
+        QCOMPARE(requestCode(m_one, email), 200);
+        const QString code = m_one.latestCode(email);
+        const QString wrong = QString("%1").arg((code.toInt() + 1) % 10000, 4, 10, QChar('0'));
+        const QList<QByteArray> bodies(12, toJson({{"email", email}, {"token", wrong}}));
+        const auto statuses = postAtOnce("user/authenticate", bodies);
+        QCOMPARE(statuses.count(400), 5);
+        QCOMPARE(statuses.count(429), 7);
+        QCOMPARE(authenticate(m_two, email, code).status, 429);
+    }
+
+    void codesAskedAtOnceOnBothInstancesStopAtTheLimit()
+    {
+        const QList<QByteArray> bodies(12, toJson({{"email", "ivy@example.org"}}));
+        const auto statuses = postAtOnce("user/emailAuthLink", bodies);
+        QCOMPARE(statuses.count(200), 5);
+        QCOMPARE(statuses.count(429), 7);
     }
 
     void codeLimitCountsOverBothInstances()
