@@ -10,6 +10,10 @@
 
 namespace {
 
+// As long as SQLite's busy time-out: a request that waits longer for the
+// write lock answers 503 rather than holding up every request behind it.
+const QString requestLockTimeout = QStringLiteral("SET lock_timeout = '5s'");
+
 QString describe(const QSqlError &error)
 {
     const QString text = error.text().simplified();
@@ -51,7 +55,12 @@ Database::Database(const DatabaseAddress &address)
             connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         }
         open();
+        // At start, another instance's upgrade is waited for however long it takes.
+        if (m_dialect.isPostgresql())
+            run(QStringLiteral("SET lock_timeout = 0"));
         Schema::migrate(*this);
+        if (m_dialect.isPostgresql())
+            run(requestLockTimeout);
     } catch (...) {
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
@@ -74,9 +83,7 @@ void Database::open() const
         throw DatabaseError("cannot open " + m_address.display().toStdString() + ": "
                             + describe(connection.lastError()).toStdString());
     if (m_dialect.isPostgresql()) {
-        // As long as SQLite's busy time-out: a writer that waits longer
-        // answers 503 rather than holding up every request behind it.
-        run(QStringLiteral("SET lock_timeout = '5s'"));
+        run(requestLockTimeout);
         // Notices ("already exists, skipping") are not the operator's business.
         run(QStringLiteral("SET client_min_messages = warning"));
         return;

@@ -254,6 +254,34 @@ private Q_SLOTS:
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items WHERE title = 'Lost'"), "0");
     }
 
+    // Something else holds the servers' write lock: a write waits five
+    // seconds, then answers 503 instead of holding up the instance for good.
+    void writeLockHeldElsewhereAnswers503()
+    {
+        const auto session = m_one.signIn("jon@example.org");
+        // The key of the servers' advisory lock.
+        const auto holder = m_postgres.startSql("kardia", "SELECT pg_advisory_xact_lock(1801548388), pg_sleep(30)");
+        QTRY_COMPARE_WITH_TIMEOUT(m_postgres.sql("kardia", "SELECT COUNT(*) FROM pg_locks"
+                                                           " WHERE locktype = 'advisory' AND granted"),
+                                  QString("1"), 10000);
+        QElapsedTimer waited;
+        waited.start();
+        const auto reply = m_one.request("POST", "item/Create", itemBody(0, "Blocked", "text", {{0, "blocked"}}), session);
+        QCOMPARE(reply.status, 503);
+        QVERIFY(waited.elapsed() >= 4500);
+        QCOMPARE(m_one.request("GET", "practice/Get", {}, session).status, 200); // reads do not wait
+
+        holder->kill();
+        holder->waitForFinished();
+        m_postgres.sql("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'psql'"
+                                   " AND pid <> pg_backend_pid()");
+        QTRY_COMPARE_WITH_TIMEOUT(m_postgres.sql("kardia", "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"),
+                                  QString("0"), 10000);
+        QCOMPARE(m_one.request("POST", "item/Create", itemBody(0, "Unblocked", "text", {{0, "blocked"}}), session).status,
+                 200);
+        QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items WHERE title = 'Blocked'"), "0");
+    }
+
     void refusedPasswordStopsTheStart()
     {
         TestServer server;

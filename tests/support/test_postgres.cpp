@@ -137,20 +137,29 @@ QString TestPostgres::sql(const QString &database, const QString &statement)
     return QString::fromUtf8(output).trimmed();
 }
 
-bool TestPostgres::psql(const QString &database, const QString &statement, QByteArray *output)
+std::unique_ptr<QProcess> TestPostgres::startSql(const QString &database, const QString &statement)
 {
-    return run(QStringLiteral("psql"), {QStringLiteral("-h"), m_dir->path(), QStringLiteral("-p"), QString::number(m_port),
-                                      QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database,
-                                      QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                                      QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                      QStringLiteral("-c"), statement},
-               output);
+    auto process = std::make_unique<QProcess>();
+    startTool(*process, QStringLiteral("psql"), psqlArguments(database, statement));
+    return process;
 }
 
-bool TestPostgres::run(const QString &tool, const QStringList &arguments, QByteArray *output)
+QStringList TestPostgres::psqlArguments(const QString &database, const QString &statement) const
+{
+    return {QStringLiteral("-h"), m_dir->path(), QStringLiteral("-p"), QString::number(m_port),
+            QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database,
+            QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), statement};
+}
+
+bool TestPostgres::psql(const QString &database, const QString &statement, QByteArray *output)
+{
+    return run(QStringLiteral("psql"), psqlArguments(database, statement), output);
+}
+
+void TestPostgres::startTool(QProcess &process, const QString &tool, const QStringList &arguments) const
 {
     const QString program = m_binDir + QLatin1Char('/') + tool;
-    QProcess process;
     // A folder every user may enter: the cluster's user may not read ours.
     process.setWorkingDirectory(m_dir->path());
     if (m_runAs.isEmpty())
@@ -158,6 +167,12 @@ bool TestPostgres::run(const QString &tool, const QStringList &arguments, QByteA
     else
         process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), m_runAs, QStringLiteral("--"), program}
                                                      + arguments);
+}
+
+bool TestPostgres::run(const QString &tool, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    startTool(process, tool, arguments);
     const bool finished = process.waitForFinished(toolMilliseconds);
     const QByteArray out = process.readAllStandardOutput();
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

@@ -46,7 +46,13 @@ public:
     // unaligned output, or an empty text (and errorString()) on failure.
     QString sql(const QString &database, const QString &statement);
 
+    // Starts SQL as the superuser and returns at once; the statement runs
+    // until it ends by itself or the process is killed.
+    std::unique_ptr<QProcess> startSql(const QString &database, const QString &statement);
+
 private:
+    QStringList psqlArguments(const QString &database, const QString &statement) const;
+    void startTool(QProcess &process, const QString &tool, const QStringList &arguments) const;
     bool psql(const QString &database, const QString &statement, QByteArray *output = nullptr);
     bool run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr);
 
