@@ -16,9 +16,9 @@ User AccountStore::userForEmail(const QString &email)
     auto query = m_database.run(QStringLiteral("SELECT id, name FROM users WHERE email = ?"), {email});
     if (query.next())
         return {query.value(0).toLongLong(), query.value(1).toString(), email};
-    const auto insert = m_database.run(QStringLiteral("INSERT INTO users (email, created_at) VALUES (?, ?)"),
-                                       {email, currentTimestamp()});
-    return {insert.lastInsertId().toLongLong(), QString(), email};
+    const auto id = m_database.scalar(QStringLiteral("INSERT INTO users (email, created_at) VALUES (?, ?) RETURNING id"),
+                                      {email, currentTimestamp()});
+    return {id.toLongLong(), QString(), email};
 }
 
 QByteArray AccountStore::openSession(qint64 userId, qint64 now)

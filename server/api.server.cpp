@@ -64,9 +64,9 @@ QString queryValue(const QHttpServerRequest &request, const QByteArray &name)
 
 } // namespace
 
-ApiServer::ApiServer(const QString &databasePath, std::unique_ptr<Mailer> mailer, QObject *parent)
+ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent)
     : QObject(parent),
-      m_database(databasePath),
+      m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
       m_accounts(m_database),
@@ -164,6 +164,13 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
         return handler();
     } catch (const HttpError &error) {
         return text(error.reason(), error.status());
+    } catch (const DatabaseUnavailable &error) {
+        qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
+                                      << "answered 503:" << error.what();
+        auto response = text(QStringLiteral("the database is unavailable; try again shortly"),
+                             Status::ServiceUnavailable);
+        response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("5"));
+        return response;
     } catch (const std::exception &error) {
         // Logged for the operator; the client learns nothing of the inside.
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
@@ -193,6 +200,11 @@ QByteArray ApiServer::sessionCookie(const QByteArray &token) const
 
 QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QByteArray()> &read)
 {
+    const qint64 version = m_library.version();
+    if (version != m_libraryVersion) {
+        m_libraryAnswers.clear();
+        m_libraryVersion = version;
+    }
     auto kept = m_libraryAnswers.constFind(key);
     if (kept == m_libraryAnswers.cend()) {
         const QByteArray answer = read();
@@ -229,7 +241,6 @@ QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
     // The application lists what it creates without a separate request.
     m_practices.add(user.id, created.item.id);
     transaction.commit();
-    m_libraryAnswers.clear();
     return json(WireJson::toJson(created));
 }
 
@@ -247,7 +258,6 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
         throw HttpError(Status::Forbidden, QStringLiteral("only the item's creator may change it"));
     const auto updated = m_library.update(draft, user.id);
     transaction.commit();
-    m_libraryAnswers.clear();
     return json(WireJson::toJson(updated));
 }
 

@@ -31,7 +31,7 @@ class ApiServer : public QObject
     Q_OBJECT
 
 public:
-    ApiServer(const QString &databasePath, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
+    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
     ~ApiServer() override;
 
     // With tls, cookies are marked Secure. Returns the port, 0 on failure.
@@ -59,7 +59,8 @@ private:
     QByteArray sessionCookie(const QByteArray &token) const;
 
     // The library reads are the same for everyone and far more frequent
-    // than writes: their JSON is kept until a write changes the library.
+    // than writes: their JSON is kept until the library's version moves,
+    // which one small read per request finds out whichever instance wrote.
     // Empty answers are not kept, so unknown ids cannot grow the cache.
     QHttpServerResponse libraryAnswer(const QString &key, const std::function<QByteArray()> &read);
 
@@ -72,5 +73,6 @@ private:
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
     QHash<QString, QByteArray> m_libraryAnswers;
+    qint64 m_libraryVersion = -1;
     bool m_secure = false;
 };

@@ -2,6 +2,7 @@
 
 #include "private.files.h"
 #include "schema.h"
+#include "server.log.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,33 +10,61 @@
 
 namespace {
 
+// As long as SQLite's busy time-out: a request that waits longer for the
+// write lock answers 503 rather than holding up every request behind it.
+const QString requestLockTimeout = QStringLiteral("SET lock_timeout = '5s'");
+
 QString describe(const QSqlError &error)
 {
-    return error.text().isEmpty() ? QStringLiteral("unknown database error") : error.text();
+    const QString text = error.text().simplified();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
 } // namespace
 
-Database::Database(const QString &filePath)
-    : m_connectionName(QStringLiteral("kardia-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+Database::Database(const QString &sqliteFilePath)
+    : Database(DatabaseAddress::sqliteFile(sqliteFilePath))
 {
-    auto connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    connection.setDatabaseName(filePath);
-    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!connection.open())
-        throw DatabaseError("cannot open " + filePath.toStdString() + ": " + describe(connection.lastError()).toStdString());
-    // SQLite gives the WAL and shared-memory files the mode of the database
-    // file, but files an earlier run left keep theirs.
-    PrivateFiles::makeFile(filePath);
+}
 
-    // WAL lets readers go on while a write commits; NORMAL is durable at
-    // every checkpoint and never corrupts, which suits a library server.
-    run(QStringLiteral("PRAGMA journal_mode = WAL"));
-    run(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    for (const char *suffix : {"-wal", "-shm"})
-        PrivateFiles::makeFile(filePath + QLatin1String(suffix));
-    run(QStringLiteral("PRAGMA foreign_keys = ON"));
-    Schema::migrate(*this);
+Database::Database(const DatabaseAddress &address)
+    : m_address(address),
+      m_dialect(address.engine),
+      m_connectionName(QStringLiteral("kardia-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    try {
+        auto connection = QSqlDatabase::addDatabase(m_dialect.driver(), m_connectionName);
+        if (!connection.isValid())
+            throw DatabaseError("QtSql has no " + m_dialect.driver().toStdString() + " driver"
+                                + (m_dialect.isPostgresql() ? " (Debian package libqt6sql6-psql)" : ""));
+        if (m_dialect.isPostgresql()) {
+            connection.setHostName(address.host);
+            connection.setPort(address.port);
+            connection.setUserName(address.user);
+            connection.setDatabaseName(address.name);
+            // Never from the command line, where every local user can read it.
+            const QString password = qEnvironmentVariable("KARDIA_DATABASE_PASSWORD");
+            if (!password.isEmpty())
+                connection.setPassword(password);
+            QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=kardia-server")};
+            if (!address.sslMode.isEmpty())
+                options.append(QStringLiteral("sslmode=") + address.sslMode);
+            connection.setConnectOptions(options.join(QLatin1Char(';')));
+        } else {
+            connection.setDatabaseName(address.filePath);
+            connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+        open();
+        // At start, another instance's upgrade is waited for however long it takes.
+        if (m_dialect.isPostgresql())
+            run(QStringLiteral("SET lock_timeout = 0"));
+        Schema::migrate(*this);
+        if (m_dialect.isPostgresql())
+            run(requestLockTimeout);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
 }
 
 Database::~Database()
@@ -47,16 +76,93 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void Database::open() const
+{
+    auto connection = QSqlDatabase::database(m_connectionName, false);
+    if (!connection.open())
+        throw DatabaseError("cannot open " + m_address.display().toStdString() + ": "
+                            + describe(connection.lastError()).toStdString());
+    if (m_dialect.isPostgresql()) {
+        run(requestLockTimeout);
+        // Notices ("already exists, skipping") are not the operator's business.
+        run(QStringLiteral("SET client_min_messages = warning"));
+        return;
+    }
+    // SQLite gives the WAL and shared-memory files the mode of the database
+    // file, but files an earlier run left keep theirs.
+    PrivateFiles::makeFile(m_address.filePath);
+    // WAL lets readers go on while a write commits; NORMAL is durable at
+    // every checkpoint and never corrupts, which suits a library server.
+    run(QStringLiteral("PRAGMA journal_mode = WAL"));
+    run(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    for (const char *suffix : {"-wal", "-shm"})
+        PrivateFiles::makeFile(m_address.filePath + QLatin1String(suffix));
+    run(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void Database::reconnect() const
+{
+    // Within a transaction the lost work cannot be picked up again.
+    if (m_openTransactions > 0)
+        throw DatabaseUnavailable("the connection to the database was lost");
+    {
+        auto connection = QSqlDatabase::database(m_connectionName, false);
+        connection.close();
+    }
+    m_lost = false;
+    try {
+        open();
+    } catch (const DatabaseError &error) {
+        m_lost = true;
+        throw DatabaseUnavailable(error.what());
+    }
+    qCInfo(lcServer).noquote() << "connected to" << m_address.display() << "again";
+}
+
+bool Database::lost(const QSqlError &error) const
+{
+    if (m_dialect.connectionLost(error))
+        return true;
+    if (!m_dialect.withoutState(error))
+        return false;
+    // Inside a failed transaction the probe fails too, but with a state.
+    QSqlQuery probe(QSqlDatabase::database(m_connectionName, false));
+    return !probe.exec(QStringLiteral("SELECT 1")) && (m_dialect.connectionLost(probe.lastError())
+                                                       || m_dialect.withoutState(probe.lastError()));
+}
+
+void Database::fail(const QSqlError &error) const
+{
+    if (lost(error)) {
+        m_lost = true;
+        throw DatabaseUnavailable("lost the connection to " + m_address.display().toStdString() + ": "
+                                  + describe(error).toStdString());
+    }
+    if (m_dialect.busy(error))
+        throw DatabaseUnavailable("the database stayed locked: " + describe(error).toStdString());
+    throw DatabaseError(describe(error).toStdString());
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
 {
+    if (m_lost)
+        reconnect();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
+    // A statement without values has no input in it; run it as it is, since
+    // PostgreSQL prepares only queries and changes of rows, not BEGIN or
+    // CREATE TABLE.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            fail(query.lastError());
+        return query;
+    }
     if (!query.prepare(sql))
-        throw DatabaseError(describe(query.lastError()).toStdString());
+        fail(query.lastError());
     for (const auto &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(describe(query.lastError()).toStdString());
+        fail(query.lastError());
     return query;
 }
 
@@ -66,25 +172,53 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
     return query.next() ? query.value(0) : QVariant();
 }
 
-Transaction::Transaction(const Database &database)
-    : m_database(database)
+void Database::begin() const
 {
-    m_database.run(QStringLiteral("BEGIN IMMEDIATE"));
+    const auto statements = m_dialect.beginWrite();
+    run(statements.first());
+    ++m_openTransactions;
+    try {
+        for (qsizetype n = 1; n < statements.size(); ++n)
+            run(statements.at(n));
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
-Transaction::~Transaction()
+void Database::commit() const
 {
-    if (!m_open)
+    run(QStringLiteral("COMMIT"));
+    --m_openTransactions;
+}
+
+void Database::rollback() const
+{
+    --m_openTransactions;
+    // A lost connection took its transaction with it.
+    if (m_lost)
         return;
     try {
-        m_database.run(QStringLiteral("ROLLBACK"));
+        run(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseError &) {
         // SQLite has already rolled back when the failure ended the transaction.
     }
 }
 
+Transaction::Transaction(const Database &database)
+    : m_database(database)
+{
+    m_database.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_database.rollback();
+}
+
 void Transaction::commit()
 {
-    m_database.run(QStringLiteral("COMMIT"));
+    m_database.commit();
     m_open = false;
 }

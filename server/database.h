@@ -1,10 +1,15 @@
 #pragma once
 
+#include "database.address.h"
+#include "sql.dialect.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 #include <stdexcept>
+
+class QSqlError;
 
 class DatabaseError : public std::runtime_error
 {
@@ -12,16 +17,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The server's SQLite file. Every request runs on the HTTP server's thread,
-// so one connection serves them all and requests never interleave; the
-// busy time-out covers a second process (a backup, the sqlite3 shell).
+// The database cannot serve now (connection lost, lock held too long); a
+// later request may succeed. Requests answer it with 503.
+class DatabaseUnavailable : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The server's database: its SQLite file, or a PostgreSQL database that
+// several instances share. Every request runs on the HTTP server's thread,
+// so one connection serves them all and requests never interleave. A lost
+// PostgreSQL connection fails the request it broke and is opened again by
+// the next request.
 class Database
 {
 public:
-    explicit Database(const QString &filePath);
+    explicit Database(const DatabaseAddress &address);
+    explicit Database(const QString &sqliteFilePath);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
+
+    const SqlDialect &dialect() const { return m_dialect; }
 
     // Prepares, binds the values in order and runs one statement.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
@@ -30,11 +48,26 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
 private:
+    friend class Transaction;
+
+    void open() const;
+    void reconnect() const;
+    bool lost(const QSqlError &error) const;
+    [[noreturn]] void fail(const QSqlError &error) const;
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+
+    DatabaseAddress m_address;
+    SqlDialect m_dialect;
     QString m_connectionName;
+    mutable bool m_lost = false;
+    mutable int m_openTransactions = 0;
 };
 
-// All or nothing: rolled back unless commit() was reached. IMMEDIATE takes
-// the write lock at once, so two writers never deadlock on an upgrade.
+// All or nothing: rolled back unless commit() was reached. It holds the
+// database's write lock from the start (see SqlDialect::beginWrite), so two
+// writers never deadlock and never work on the same row at once.
 class Transaction
 {
 public:

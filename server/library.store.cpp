@@ -59,7 +59,7 @@ std::optional<ItemWithTags> LibraryStore::item(qint64 itemId) const
     auto query = m_database.run(QStringLiteral("SELECT %1 FROM items i WHERE i.id = ?").arg(itemColumns), {itemId});
     if (!query.next())
         return std::nullopt;
-    const auto found = withTags({itemFromQuery(query, 0)}, QStringLiteral("SELECT ?"), {itemId});
+    const auto found = withTags({itemFromQuery(query, 0)}, QStringLiteral("SELECT id FROM items WHERE id = ?"), {itemId});
     return found.first();
 }
 
@@ -98,11 +98,13 @@ QList<ItemWithTags> LibraryStore::withTags(QList<Item> items, const QString &ite
 
 ItemWithTags LibraryStore::create(const ItemDraft &draft, qint64 userId)
 {
-    const auto query = m_database.run(
-        QStringLiteral("INSERT INTO items (title, content, last_change, changed_by, created_by) VALUES (?, ?, ?, ?, ?)"),
-        {draft.title, draft.content, currentTimestamp(), userId, userId});
-    const qint64 itemId = query.lastInsertId().toLongLong();
+    const qint64 itemId = m_database
+                              .scalar(QStringLiteral("INSERT INTO items (title, content, last_change, changed_by, created_by)"
+                                                     " VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                                      {draft.title, draft.content, currentTimestamp(), userId, userId})
+                              .toLongLong();
     replaceTags(itemId, draft.tags, userId);
+    markChanged();
     return *item(itemId);
 }
 
@@ -111,6 +113,7 @@ ItemWithTags LibraryStore::update(const ItemDraft &draft, qint64 userId)
     m_database.run(QStringLiteral("UPDATE items SET title = ?, content = ?, last_change = ?, changed_by = ? WHERE id = ?"),
                    {draft.title, draft.content, currentTimestamp(), userId, *draft.id});
     replaceTags(*draft.id, draft.tags, userId);
+    markChanged();
     return *item(*draft.id);
 }
 
@@ -143,8 +146,19 @@ qint64 LibraryStore::tagIdForTitle(const QString &title, qint64 userId)
     const auto existing = m_database.scalar(QStringLiteral("SELECT id FROM tags WHERE title_key = ?"), {key});
     if (existing.isValid())
         return existing.toLongLong();
-    const auto query = m_database.run(
-        QStringLiteral("INSERT INTO tags (title, title_key, last_change, changed_by, created_by) VALUES (?, ?, ?, ?, ?)"),
-        {title, key, currentTimestamp(), userId, userId});
-    return query.lastInsertId().toLongLong();
+    const auto id = m_database.scalar(QStringLiteral("INSERT INTO tags (title, title_key, last_change, changed_by, created_by)"
+                                                     " VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                                      {title, key, currentTimestamp(), userId, userId});
+    markChanged();
+    return id.toLongLong();
+}
+
+qint64 LibraryStore::version() const
+{
+    return m_database.scalar(QStringLiteral("SELECT version FROM library_version")).toLongLong();
+}
+
+void LibraryStore::markChanged()
+{
+    m_database.run(QStringLiteral("UPDATE library_version SET version = version + 1"));
 }

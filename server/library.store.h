@@ -32,10 +32,15 @@ public:
     // Finds the tag by title, ignoring case, or creates it.
     qint64 tagIdForTitle(const QString &title, qint64 userId);
 
+    // Grows with every committed change of tags or items, from any
+    // instance on the same database.
+    qint64 version() const;
+
     // Reads the columns of Item in order, starting at column first.
     static Item itemFromQuery(const class QSqlQuery &query, int first);
 
 private:
+    void markChanged();
     void replaceTags(qint64 itemId, const QList<ItemDraft::TagRef> &tags, qint64 userId);
     QList<ItemWithTags> withTags(QList<Item> items, const QString &itemIdsQuery, const QVariantList &values) const;
 

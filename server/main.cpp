@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
         if (!options.tlsCert.isEmpty())
             tls = tlsConfiguration(options);
 
-        ApiServer server(options.databasePath(), makeMailer(options));
+        ApiServer server(options.database, makeMailer(options));
         for (const auto &module : server.scripture().missingModules())
             qCWarning(lcServer).noquote() << "the SWORD module" << module << "is not installed; its version answers 404";
         const quint16 port = server.listen(options.address, options.port, tls);
@@ -79,6 +79,9 @@ int main(int argc, char *argv[])
         qCInfo(lcServer).noquote().nospace()
             << "kardia-server listening on " << (tls ? "https" : "http") << "://" << host << ':' << port << "/ (data in "
             << QDir(options.dataDir).absolutePath() << ", "
+            << (options.database.engine == DatabaseAddress::Engine::Postgresql
+                    ? "database " + options.database.display() + ", "
+                    : QString())
             << (options.smtpUrl.isEmpty() ? "sign-in codes on this console and in the outbox" : "sign-in codes by SMTP")
             << ')';
         return app.exec();

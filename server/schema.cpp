@@ -7,60 +7,61 @@
 namespace Schema {
 namespace {
 
-// steps[n] takes the file from version n to n + 1.
+// steps[n] takes the database from version n to n + 1. Type words in
+// braces are the dialect's (SqlDialect::schema).
 const QList<QStringList> steps = {{
     QStringLiteral("CREATE TABLE users ("
-                   " id INTEGER PRIMARY KEY,"
+                   " id {id},"
                    " email TEXT NOT NULL UNIQUE,"
                    " name TEXT NOT NULL DEFAULT '',"
                    " created_at TEXT NOT NULL)"),
     // One live code per address; a new request replaces it.
     QStringLiteral("CREATE TABLE sign_in_codes ("
                    " email TEXT PRIMARY KEY,"
-                   " salt BLOB NOT NULL,"
-                   " code_hash BLOB NOT NULL,"
-                   " expires_at INTEGER NOT NULL,"
-                   " failed_tries INTEGER NOT NULL DEFAULT 0)"),
+                   " salt {blob} NOT NULL,"
+                   " code_hash {blob} NOT NULL,"
+                   " expires_at {int} NOT NULL,"
+                   " failed_tries {int} NOT NULL DEFAULT 0)"),
     // When codes were asked for, for the hourly limit per address.
     QStringLiteral("CREATE TABLE sign_in_requests ("
                    " email TEXT NOT NULL,"
-                   " requested_at INTEGER NOT NULL)"),
+                   " requested_at {int} NOT NULL)"),
     QStringLiteral("CREATE INDEX sign_in_requests_by_email ON sign_in_requests (email, requested_at)"),
     QStringLiteral("CREATE TABLE sessions ("
-                   " token_hash BLOB PRIMARY KEY,"
-                   " user_id INTEGER NOT NULL REFERENCES users (id),"
-                   " expires_at INTEGER NOT NULL)"),
+                   " token_hash {blob} PRIMARY KEY,"
+                   " user_id {int} NOT NULL REFERENCES users (id),"
+                   " expires_at {int} NOT NULL)"),
     // title_key is the case-folded title, so "faith" finds "Faith".
     QStringLiteral("CREATE TABLE tags ("
-                   " id INTEGER PRIMARY KEY,"
+                   " id {id},"
                    " title TEXT NOT NULL,"
                    " title_key TEXT NOT NULL UNIQUE,"
                    " last_change TEXT NOT NULL,"
-                   " changed_by INTEGER NOT NULL DEFAULT 0,"
-                   " created_by INTEGER NOT NULL DEFAULT 0)"),
+                   " changed_by {int} NOT NULL DEFAULT 0,"
+                   " created_by {int} NOT NULL DEFAULT 0)"),
     QStringLiteral("CREATE TABLE items ("
-                   " id INTEGER PRIMARY KEY,"
+                   " id {id},"
                    " title TEXT NOT NULL,"
                    " content TEXT NOT NULL,"
                    " last_change TEXT NOT NULL,"
-                   " changed_by INTEGER NOT NULL DEFAULT 0,"
-                   " created_by INTEGER NOT NULL DEFAULT 0)"),
+                   " changed_by {int} NOT NULL DEFAULT 0,"
+                   " created_by {int} NOT NULL DEFAULT 0)"),
     // position keeps an item's tags in the order they were given.
     QStringLiteral("CREATE TABLE item_tags ("
-                   " item_id INTEGER NOT NULL REFERENCES items (id),"
-                   " tag_id INTEGER NOT NULL REFERENCES tags (id),"
-                   " position INTEGER NOT NULL,"
+                   " item_id {int} NOT NULL REFERENCES items (id),"
+                   " tag_id {int} NOT NULL REFERENCES tags (id),"
+                   " position {int} NOT NULL,"
                    " PRIMARY KEY (item_id, tag_id))"),
     QStringLiteral("CREATE INDEX item_tags_by_tag ON item_tags (tag_id, item_id)"),
     // id orders a user's list by when each entry was added.
     QStringLiteral("CREATE TABLE practices ("
-                   " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                   " user_id INTEGER NOT NULL REFERENCES users (id),"
-                   " item_id INTEGER NOT NULL REFERENCES items (id),"
-                   " grade INTEGER NOT NULL DEFAULT 0,"
-                   " interval INTEGER NOT NULL DEFAULT 0,"
-                   " repetition INTEGER NOT NULL DEFAULT 0,"
-                   " ease REAL NOT NULL DEFAULT 2.5,"
+                   " id {serial},"
+                   " user_id {int} NOT NULL REFERENCES users (id),"
+                   " item_id {int} NOT NULL REFERENCES items (id),"
+                   " grade {int} NOT NULL DEFAULT 0,"
+                   " interval {int} NOT NULL DEFAULT 0,"
+                   " repetition {int} NOT NULL DEFAULT 0,"
+                   " ease {real} NOT NULL DEFAULT 2.5,"
                    " last_change TEXT NOT NULL,"
                    " UNIQUE (user_id, item_id))"),
     QStringLiteral("CREATE TABLE server_meta ("
@@ -69,27 +70,40 @@ const QList<QStringList> steps = {{
 }, {
     // Each tag's number of items, kept by the writes that link items, so a
     // list that shows it never counts a large tag once per row.
-    QStringLiteral("ALTER TABLE tags ADD COLUMN item_count INTEGER NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE tags ADD COLUMN item_count {int} NOT NULL DEFAULT 0"),
     QStringLiteral("UPDATE tags SET item_count = (SELECT COUNT(*) FROM item_tags x WHERE x.tag_id = tags.id)"),
     // A user's list in the order it was added, without sorting it.
     QStringLiteral("CREATE INDEX practices_by_user ON practices (user_id, id)"),
+}, {
+    // Bumped by every change of the library, so each instance knows when its
+    // kept answers have gone stale, whichever instance made the change.
+    QStringLiteral("CREATE TABLE library_version (version {int} NOT NULL)"),
+    QStringLiteral("INSERT INTO library_version (version) VALUES (0)"),
 }};
 
 } // namespace
 
 void migrate(const Database &database)
 {
-    const int version = database.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version > currentVersion)
-        throw DatabaseError("the database was written by a newer server (schema version "
-                            + std::to_string(version) + ")");
     Q_ASSERT(steps.size() == currentVersion);
-    for (int from = version; from < currentVersion; ++from) {
+    const auto &dialect = database.dialect();
+    // Step by step, each under the write lock, reading the version anew:
+    // instances that start together upgrade a shared database once.
+    for (;;) {
         Transaction transaction(database);
-        for (const auto &statement : steps.at(from))
+        for (const auto &statement : dialect.prepareVersion())
             database.run(statement);
-        // PRAGMA takes no bound values; the number is ours, not input.
-        database.run(QStringLiteral("PRAGMA user_version = %1").arg(from + 1));
+        const int version = database.scalar(dialect.readVersion()).toInt();
+        if (version > currentVersion)
+            throw DatabaseError("the database was written by a newer server (schema version "
+                                + std::to_string(version) + ")");
+        if (version == currentVersion) {
+            transaction.commit();
+            return;
+        }
+        for (const auto &statement : steps.at(version))
+            database.run(dialect.schema(statement));
+        database.run(dialect.writeVersion(version + 1));
         transaction.commit();
     }
 }

@@ -2,13 +2,14 @@
 
 class Database;
 
-// The tables, versioned through PRAGMA user_version; each step of the
-// upgrade runs in one transaction.
+// The tables, one versioned schema for SQLite and PostgreSQL (the version
+// is kept where SqlDialect says); each step of the upgrade runs in one
+// transaction.
 namespace Schema {
 
-constexpr int currentVersion = 2;
+constexpr int currentVersion = 3;
 
-// Brings the file up to currentVersion; refuses a file from a newer server.
+// Brings the database up to currentVersion; refuses one from a newer server.
 void migrate(const Database &database);
 
 } // namespace Schema

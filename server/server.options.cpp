@@ -24,11 +24,6 @@ void parseListen(const QString &text, ServerOptions &options)
 
 } // namespace
 
-QString ServerOptions::databasePath() const
-{
-    return QDir(dataDir).filePath(QStringLiteral("server.sqlite"));
-}
-
 QString ServerOptions::outboxPath() const
 {
     return QDir(dataDir).filePath(QStringLiteral("outbox"));
@@ -42,7 +37,9 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
         "SMTP credentials, when the mail server needs them, are read from KARDIA_SMTP_USER and KARDIA_SMTP_PASSWORD.\n"
         "The data folder holds sign-in codes and sessions, so it is kept private: the server makes it 0700 and every "
         "file in it 0600 (database, its WAL and shared-memory files, outbox messages), also when the folder exists "
-        "already, and refuses a folder of another user or a shared one such as /tmp."));
+        "already, and refuses a folder of another user or a shared one such as /tmp.\n"
+        "Several instances can share one PostgreSQL database (--database); its password is read from "
+        "KARDIA_DATABASE_PASSWORD, never from the command line."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
@@ -51,6 +48,12 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Data folder, private to the server's user: server.sqlite and the development outbox/ (default ~/.local/share/kardia-server)."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("Keep everything in this PostgreSQL database instead of server.sqlite, "
+                                                     "e.g. postgresql://kardia@db.example.org:5432/kardia "
+                                                     "(?sslmode=MODE may follow); instances on one database share "
+                                                     "users, sessions, sign-in codes and the library."),
+                                      QStringLiteral("URL"));
     const QCommandLineOption smtpUrl(QStringLiteral("smtp-url"),
                                      QStringLiteral("Send sign-in mail through this SMTP server, e.g. smtp://mail.example.org:587. "
                                                     "Without it, codes go to the console and the outbox."),
@@ -61,7 +64,7 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
                                      QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of the certificate."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({listen, data, smtpUrl, mailFrom, tlsCert, tlsKey});
+    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey});
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
         throw std::invalid_argument("unexpected argument " + parser.positionalArguments().first().toStdString());
@@ -72,6 +75,9 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
     options.dataDir = parser.isSet(data)
         ? parser.value(data)
         : QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("kardia-server"));
+    options.database = parser.isSet(database)
+        ? DatabaseAddress::fromUrl(parser.value(database))
+        : DatabaseAddress::sqliteFile(QDir(options.dataDir).filePath(QStringLiteral("server.sqlite")));
     options.smtpUrl = parser.value(smtpUrl);
     options.mailFrom = parser.value(mailFrom);
     if (!options.smtpUrl.isEmpty() && options.mailFrom.isEmpty())

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "database.address.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
-// What the command line chooses. Mail credentials are deliberately absent:
-// they come from the environment only, so they never show in a process list.
+// What the command line chooses. Mail and database credentials are
+// deliberately absent: they come from the environment only, so they never
+// show in a process list.
 struct ServerOptions
 {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 8080; // 0 picks a free port
     QString dataDir;
+    DatabaseAddress database; // default: server.sqlite in dataDir
     QString smtpUrl; // empty: development outbox
     QString mailFrom;
     QString tlsCert;
     QString tlsKey;
 
-    QString databasePath() const;
     QString outboxPath() const;
 
     // Prints the help and exits for --help; throws std::invalid_argument

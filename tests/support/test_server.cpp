@@ -42,6 +42,22 @@ TestServer::~TestServer()
 
 bool TestServer::start(const QString &dataDir)
 {
+    launch(dataDir);
+    return waitUntilListening();
+}
+
+void TestServer::setExtraArguments(const QStringList &arguments)
+{
+    m_extraArguments = arguments;
+}
+
+int TestServer::exitCode() const
+{
+    return m_process.exitCode();
+}
+
+void TestServer::launch(const QString &dataDir)
+{
     stop();
     if (dataDir.isEmpty()) {
         m_ownDir = std::make_unique<QTemporaryDir>();
@@ -51,8 +67,13 @@ bool TestServer::start(const QString &dataDir)
     }
     m_output.clear();
     m_process.start(QStringLiteral(KARDIA_SERVER_PATH),
-                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), m_dataDir});
+                    QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+                                m_dataDir}
+                        + m_extraArguments);
+}
 
+bool TestServer::waitUntilListening()
+{
     // The server prints "… listening on http://127.0.0.1:PORT/ …" once it accepts connections.
     static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
     const QDeadlineTimer deadline(startMilliseconds);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -44,6 +45,17 @@ public:
     // returns false and says why through qWarning.
     bool start(const QString &dataDir = {});
 
+    // start() in two halves, so that several servers can start at once.
+    void launch(const QString &dataDir = {});
+    bool waitUntilListening();
+
+    // Given to the server on every start after the usual ones, e.g.
+    // {"--database", url}. The environment is this process's.
+    void setExtraArguments(const QStringList &arguments);
+
+    // The exit code once the server has ended by itself.
+    int exitCode() const;
+
     // Stops it and starts it again on the same data folder.
     bool restart();
 
@@ -77,4 +89,5 @@ private:
     QProcess m_process;
     QByteArray m_output;
     QUrl m_baseUrl;
+    QStringList m_extraArguments;
 };
