@@ -5,5 +5,6 @@ import Kardia
 NavigatorView {
     required property BrowseNavigator screen
 
+    focus: true
     navigator: screen.tabNavigator
 }

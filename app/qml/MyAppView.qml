@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-// The root app object's view: the app navigator in the current theme.
-Item {
+// The root app object's view: the app navigator in the current theme. A
+// focus scope holding the focus, so the shown screen gets the keyboard.
+FocusScope {
     id: root
     objectName: "appView"
+    focus: true
 
     readonly property MyApp app: MyApp {}
 
@@ -18,6 +20,7 @@ Item {
 
     NavigatorView {
         anchors.fill: parent
+        focus: true
         navigator: NavService.navigator
     }
 }

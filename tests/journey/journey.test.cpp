@@ -164,6 +164,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.click(QStringLiteral("addToPractice")));
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/practiceScreen")));
         QVERIFY(PracticeService::g().contains(m_itemId));
+        QVERIFY(m_ui.focusIsOnTopScreen());
         shoot(QStringLiteral("07-mode-choice"));
     }
 
@@ -233,6 +234,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.waitForItem(QStringLiteral("addItemButton")));
         QVERIFY(m_ui.click(QStringLiteral("addItemButton")));
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/itemEdit")));
+        QVERIFY(m_ui.focusIsOnTopScreen());
         QVERIFY(m_ui.typeInto(QStringLiteral("tagInput"), QStringLiteral("Bible")));
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
         QVERIFY(m_ui.waitForItem(QStringLiteral("referencePicker")));

@@ -116,6 +116,18 @@ public:
         return qobject_cast<T *>(NavService::g().navigator()->top());
     }
 
+    // The keyboard focus is inside the view of the screen on top, so keys
+    // reach it without a click first.
+    bool focusIsOnTopScreen() const
+    {
+        QObject *top = NavService::g().navigator()->top();
+        for (QQuickItem *node = window()->activeFocusItem(); node; node = node->parentItem()) {
+            if (node->property("screen").value<QObject *>() == top)
+                return true;
+        }
+        return false;
+    }
+
     bool waitForItem(const QString &name, int timeoutMs = 15000) const
     {
         return QTest::qWaitFor([&] { return item(name) != nullptr; }, timeoutMs);
