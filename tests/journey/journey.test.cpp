@@ -1,6 +1,7 @@
 // Sign in with the code from the outbox, find an item in the library, put it
 // on the practice list, practise it in every mode, and find the list and its
 // schedule again after the application restarts against the same server.
+#include "audio_rig.h"
 #include "blocking_wait.h"
 #include "test_server.h"
 #include "ui_driver.h"
@@ -11,9 +12,12 @@
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
+#include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.screen.h"
+#include "screens/practice/rearrange.screen.h"
 #include "screens/practice/record.screen.h"
+#include "screens/practice/type.screen.h"
 #include "screens/root.screen.h"
 #include "screens/settings/theme.service.h"
 #include "services/authenticated.service.h"
@@ -43,6 +47,7 @@ class JourneyTest : public QObject
 {
     Q_OBJECT
 
+    AudioRig m_rig;
     TestServer m_server;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS")};
@@ -122,6 +127,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+        QVERIFY(m_rig.start());
         QVERIFY(m_server.start());
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively(); // a first run
         qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
@@ -184,27 +190,68 @@ private Q_SLOTS:
         QVERIFY(m_ui.click(QStringLiteral("micButton")));
         QTRY_VERIFY(record->recording());
         shoot(QStringLiteral("09-record"));
-        QTest::qWait(1500);
+        QVERIFY(m_rig.speak(QStringLiteral("For God so loved the world")));
         QVERIFY(m_ui.click(QStringLiteral("micButton")));
         QTRY_VERIFY(!record->recording());
+        complete();
+
+        // The recording just made is what plays.
+        auto *listen = openMode<ListenScreen>(QStringLiteral("modeListen"));
+        QVERIFY(listen);
+        shoot(QStringLiteral("10-listen"));
+        complete(60000);
+
+        // "How to Play" comes first, over the tiles.
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/practiceScreen")));
+        QVERIFY(m_ui.click(QStringLiteral("modeRearrange")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("instructionsOk")));
+        QVERIFY(m_ui.settle());
+        shoot(QStringLiteral("11-rearrange-how-to-play"));
+        QVERIFY(m_ui.click(QStringLiteral("instructionsOk")));
+        auto *rearrange = m_ui.waitForTop<RearrangeScreen>();
+        QVERIFY(rearrange);
+        const QStringList words = rearrange->words();
+        for (int placed = 0; placed < words.size(); ++placed) {
+            if (placed == 4)
+                shoot(QStringLiteral("11-rearrange"));
+            bool tapped = false;
+            for (int row = 0; !tapped && m_ui.item(QStringLiteral("tile%1").arg(row)); ++row) {
+                const QString name = QStringLiteral("tile%1").arg(row);
+                if (m_ui.item(name)->property("word").toString() == words[placed])
+                    tapped = m_ui.click(name);
+            }
+            QVERIFY2(tapped, qPrintable(words[placed]));
+            QTRY_COMPARE(rearrange->arrangedWords().size(), placed + 1);
+        }
+        complete();
+
+        auto *type = openMode<TypeScreen>(QStringLiteral("modeType"));
+        QVERIFY(type);
+        QVERIFY(m_ui.focusIsOnTopScreen());
+        const QStringList typed = type->originalWords();
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i == 4)
+                shoot(QStringLiteral("13-type"));
+            m_ui.typeText(typed[i] + QLatin1Char(' '));
+        }
         complete();
     }
 
     // One journal row per finished mode, grades in order, each the SM-2 step
-    // from the one before.
+    // from the one before, starting from a new schedule (ease 2.5).
     void journalHoldsEachGrade()
     {
+        const QList<JournalRow> expected{
+            {m_itemId, 1, 1, 0, 1.96}, {m_itemId, 2, 1, 0, 1.64}, {m_itemId, 3, 1, 1, 1.50},
+            {m_itemId, 4, 6, 2, 1.50}, {m_itemId, 6, 9, 3, 1.66}};
         const QList<JournalRow> rows = journal();
-        QList<qint64> grades;
-        for (const JournalRow &row : rows) {
-            QCOMPARE(row.itemId, m_itemId);
-            grades.append(row.grade);
-        }
-        QCOMPARE(grades, (QList<qint64>{1, 2}));
-        // Grades under 3 restart the schedule: one day, no repetitions.
-        for (const JournalRow &row : rows) {
-            QCOMPARE(row.interval, 1);
-            QCOMPARE(row.repetition, 0);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].itemId, expected[i].itemId);
+            QCOMPARE(rows[i].grade, expected[i].grade);
+            QCOMPARE(rows[i].interval, expected[i].interval);
+            QCOMPARE(rows[i].repetition, expected[i].repetition);
+            QVERIFY2(qAbs(rows[i].ease - expected[i].ease) < 1e-9, qPrintable(QString::number(rows[i].ease)));
         }
         m_lastSchedule = blockingWait(db().practicesDao().get(m_itemId));
         QCOMPARE(m_lastSchedule.grade(), rows.last().grade);
@@ -223,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(schedule.interval(), m_lastSchedule.interval());
         QCOMPARE(schedule.repetition(), m_lastSchedule.repetition());
         QCOMPARE(schedule.ease(), m_lastSchedule.ease());
-        shoot(QStringLiteral("10-practice-list-after-restart"));
+        shoot(QStringLiteral("14-practice-list-after-restart"));
     }
 
     // A passage chosen with the pickers, practised once, then given another
@@ -250,7 +297,7 @@ private Q_SLOTS:
             QTest::keyClick(m_ui.window(), Qt::Key_Down);
         QTRY_COMPARE(chapter->property("displayText").toString(), QStringLiteral("23"));
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.textOf(QStringLiteral("passagePreview")).contains(QLatin1String("my shepherd")), 10000);
-        shoot(QStringLiteral("11-editor-bible"));
+        shoot(QStringLiteral("15-editor-bible"));
 
         QVERIFY(m_ui.click(QStringLiteral("saveButton")));
         auto *choice = m_ui.waitForTop<PracticeScreen>();
@@ -288,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.typeInto(QStringLiteral("tagInput"), QStringLiteral("Comfort")));
         QTest::keyClick(m_ui.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.isEnabled(QStringLiteral("saveButton")), 10000);
-        shoot(QStringLiteral("12-editor-retag"));
+        shoot(QStringLiteral("16-editor-retag"));
         QVERIFY(m_ui.click(QStringLiteral("saveButton")));
         QVERIFY(m_ui.waitForTop<PracticeScreen>());
 
