@@ -8,6 +8,7 @@
 
 #include "db/database.h"
 #include "db/sql.connection.h"
+#include "http/http.client.h"
 #include "db/practices.dao.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickStyle>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtQml/QQmlExtensionPlugin>
@@ -52,6 +54,8 @@ class JourneyTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS")};
     qint64 m_itemId = 0;
+    qint64 m_passageId = 0;
+    QString m_lastCode; // the code of the first sign-in
     Practice m_lastSchedule;
 
     // As main() does, without a new process: services, then the root view.
@@ -146,7 +150,15 @@ private Q_SLOTS:
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginCodeScreen")));
         QVERIFY(QTest::qWaitFor([this] { return !m_server.latestCode(email).isEmpty(); }, 10000));
         shoot(QStringLiteral("02-code"));
-        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
+        // A wrong code first: said so, and the field is empty for another try.
+        const QString right = m_server.latestCode(email);
+        const QString wrong = right == QStringLiteral("1111") ? QStringLiteral("2222") : QStringLiteral("1111");
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), wrong));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.textOf(QStringLiteral("snackbarText")),
+                                  wrong + QStringLiteral(" is not correct. Please check it again."), 10000);
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("codeField")), QString());
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), right));
+        m_lastCode = right;
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         QVERIFY(m_ui.waitForItem(QStringLiteral("practiceEmpty")));
@@ -348,6 +360,67 @@ private Q_SLOTS:
         for (const Tag &tag : entry->itemWithTags.tags)
             tags.append(tag.title());
         QVERIFY2(tags.contains(QStringLiteral("Comfort")) && tags.contains(QStringLiteral("Bible")), qPrintable(tags.join(u',')));
+        m_passageId = created.item.id();
+    }
+
+    // The server stops under the user: the alert, then the library again once
+    // it is back.
+    void serverStoppedThenBack()
+    {
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipHope")));
+        m_server.stop();
+        QVERIFY(m_ui.click(QStringLiteral("tagChipHope")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("alertOk")));
+        shoot(QStringLiteral("17-server-unreachable"));
+        QVERIFY(m_ui.click(QStringLiteral("alertOk")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagEmpty")));
+        QVERIFY(m_ui.settle());
+
+        // Back on the same data (on a new port, which the client is told).
+        QVERIFY(m_server.restart());
+        httpClient().setBaseUrl(m_server.baseUrl());
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
+        QVERIFY(m_ui.settle());
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipPoetry")));
+        QVERIFY(m_ui.click(QStringLiteral("tagChipPoetry")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagCard0")));
+        QVERIFY(m_ui.settle());
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
+        QVERIFY(m_ui.settle());
+    }
+
+    // The server forgets the session: the next request leads to the sign-in
+    // screen, and signing in again brings back everything the user made.
+    void expiredSessionSignsInAgain()
+    {
+        {
+            QSqlDatabase serverDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("server"));
+            serverDb.setDatabaseName(QDir(m_server.dataDir()).filePath(QStringLiteral("server.sqlite")));
+            QVERIFY(serverDb.open());
+            QSqlQuery expire(serverDb);
+            QVERIFY(expire.exec(QStringLiteral("DELETE FROM sessions")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("server"));
+
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipWisdom")));
+        QVERIFY(m_ui.click(QStringLiteral("tagChipWisdom")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginScreen")));
+        QVERIFY(!AuthenticatedService::g().isAuthenticated());
+
+        QVERIFY(m_ui.typeInto(QStringLiteral("emailField"), email));
+        QTest::keyClick(m_ui.window(), Qt::Key_Return);
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginCodeScreen")));
+        QVERIFY(QTest::qWaitFor([this] { return m_server.latestCode(email) != m_lastCode; }, 10000));
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.click(QStringLiteral("tabPractice")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard1")));
+        QVERIFY(PracticeService::g().contains(m_itemId));
+        QVERIFY(PracticeService::g().contains(m_passageId));
+        QCOMPARE(PracticeService::g().getItem(m_itemId)->practice.repetition(), m_lastSchedule.repetition());
     }
 };
 
