@@ -9,31 +9,14 @@
 # Settings: DURATION (default 30s), THREADS (2), CONNECTIONS (16).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-server=${1:-${KARDIA_SERVER:-}}
-if [[ -z $server ]]; then
-  server=$(ls -t "$root"/../build*/server/kardia-server "$root"/build*/server/kardia-server 2>/dev/null | head -1 || true)
-fi
-[[ -x $server ]] || { echo "kardia-server not found; pass its path" >&2; exit 2; }
+source "$(dirname "$0")/server.sh"
 command -v wrk >/dev/null || { echo "wrk is not installed (Debian package wrk)" >&2; exit 2; }
 
 duration=${DURATION:-30s}
 threads=${THREADS:-2}
 connections=${CONNECTIONS:-16}
 
-data=$(mktemp -d)
-log="$data/server.log"
-"$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
-
-base=
-for _ in $(seq 100); do
-  base=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$log" | head -1 || true)
-  [[ -n $base ]] && break
-  sleep 0.1
-done
-[[ -n $base ]] || { echo "the server did not start:" >&2; cat "$log" >&2; exit 1; }
+start_server
 
 email=bench@example.org
 curl -sf -X POST -H 'Content-Type: application/json' -d "{\"email\":\"$email\"}" "${base}user/emailAuthLink" >/dev/null

@@ -12,12 +12,7 @@
 # Exits 1 when any answer was a 5xx, a connection failed or the server died.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-server=${1:-${KARDIA_SERVER:-}}
-if [[ -z $server ]]; then
-  server=$(ls -t "$root"/../build*/server/kardia-server "$root"/build*/server/kardia-server 2>/dev/null | head -1 || true)
-fi
-[[ -x $server ]] || { echo "kardia-server not found; pass its path" >&2; exit 2; }
+source "$(dirname "$0")/server.sh"
 command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 2; }
 
 duration=${DURATION:-10m}
@@ -30,19 +25,7 @@ esac
 [[ $seconds =~ ^[0-9]+$ && $seconds -gt 0 ]] || { echo "DURATION must be a positive time, got $duration" >&2; exit 2; }
 clients=${CLIENTS:-4}
 
-data=$(mktemp -d)
-log="$data/server.log"
-"$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
-
-base=
-for _ in $(seq 100); do
-  base=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$log" | head -1 || true)
-  [[ -n $base ]] && break
-  sleep 0.1
-done
-[[ -n $base ]] || { echo "the server did not start:" >&2; cat "$log" >&2; exit 1; }
+start_server
 
 echo "soak of $(basename "$server") on $base: $clients clients for ${seconds}s, $(nproc) cores"
 # The driver's own deadline ends the load; timeout is only the backstop.
