@@ -2,6 +2,7 @@
 
 #include "desktop.url.opener.h"
 #include "platform.factory.h"
+#include "pocketsphinx.recognizer.h"
 #include "qt.audio.player.h"
 #include "qt.audio.recorder.h"
 #include "qt.text.to.speech.h"
@@ -14,4 +15,5 @@ void registerPlatformServices()
         std::make_unique<PlatformFactory<AudioPlayer>>([] { return std::make_unique<QtAudioPlayer>(); }));
     gi.registerSingleton(
         std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
+    gi.registerSingleton<SpeechRecognizer>(std::make_unique<PocketSphinxRecognizer>());
 }

@@ -8,6 +8,7 @@
 #include "rearrange.screen.h"
 #include "record.screen.h"
 #include "services/nav.service.h"
+#include "speak.screen.h"
 #include "type.screen.h"
 
 #include <QVariantMap>
@@ -49,6 +50,9 @@ void PracticeScreen::_onModeSelected(int mode)
         break;
     case PracticeMode::rearrange:
         screen = std::make_unique<RearrangeScreen>(m_itemWithTags);
+        break;
+    case PracticeMode::speak:
+        screen = std::make_unique<SpeakScreen>(m_itemWithTags);
         break;
     case PracticeMode::type:
         screen = std::make_unique<TypeScreen>(m_itemWithTags);

@@ -1,0 +1,282 @@
+#include "sphinx.decoder.h"
+
+#include "passage.vocabulary.h"
+
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QFileInfo>
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/glist.h>
+
+#include <utility>
+
+namespace {
+
+constexpr int sampleRate = 16000;
+constexpr int bytesPerMs = sampleRate * 2 / 1000;
+// How long the microphone stays open after a run for the next one, and how
+// much of what it hears meanwhile is kept for it.
+constexpr int holdMs = 2000;
+constexpr qint64 partialEveryMs = 100;
+const char *const searchName = "passage";
+
+QAudioFormat pcm16kMono()
+{
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+} // namespace
+
+SphinxDecoder::SphinxDecoder(QObject *parent)
+    : QObject(parent)
+{
+    m_release.setSingleShot(true);
+    connect(&m_release, &QTimer::timeout, this, &SphinxDecoder::closeMicrophone);
+    connect(&m_limits, &QTimer::timeout, this, &SphinxDecoder::checkLimits);
+}
+
+SphinxDecoder::~SphinxDecoder()
+{
+    closeMicrophone();
+    if (m_ps)
+        ps_free(m_ps);
+    if (m_config)
+        cmd_ln_free_r(m_config);
+}
+
+void SphinxDecoder::load(const QString &modelDir)
+{
+    if (m_ps) {
+        Q_EMIT loaded(true, {});
+        return;
+    }
+    const QByteArray hmm = QFileInfo(modelDir + QStringLiteral("/en-us")).filePath().toLocal8Bit();
+    const QByteArray dict = QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).filePath().toLocal8Bit();
+    if (!QFileInfo::exists(QString::fromLocal8Bit(hmm + "/mdef")) || !QFileInfo::exists(QString::fromLocal8Bit(dict))) {
+        Q_EMIT loaded(false, QStringLiteral("no speech model in ") + modelDir);
+        return;
+    }
+    m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict", dict.constData(), "-logfn",
+                           "/dev/null", nullptr);
+    m_ps = m_config ? ps_init(m_config) : nullptr;
+    if (!m_ps) {
+        if (m_config)
+            cmd_ln_free_r(m_config);
+        m_config = nullptr;
+        Q_EMIT loaded(false, QStringLiteral("the speech model in %1 could not be loaded").arg(modelDir));
+        return;
+    }
+    Q_EMIT loaded(true, {});
+}
+
+void SphinxDecoder::setExpectedWords(const QStringList &words)
+{
+    if (words == m_words)
+        return;
+    m_words = words;
+    m_wordsChanged = true;
+}
+
+// The search follows the passage: from the words said so far the next word
+// is the likely one, but the speaker may jump to any word (start anywhere,
+// repeat, begin again) at a cost.
+void SphinxDecoder::applyWords()
+{
+    m_wordsChanged = false;
+    const passage::Lookup lookup = [this](const QString &word) -> std::optional<QString> {
+        char *phones = ps_lookup_word(m_ps, word.toUtf8().constData());
+        if (!phones)
+            return std::nullopt;
+        const QString result = QString::fromUtf8(phones);
+        ckd_free(phones);
+        return result;
+    };
+    const QList<passage::Entry> entries = passage::entries(m_words, lookup);
+    m_hasSearch = false;
+    if (entries.isEmpty())
+        return;
+    for (const passage::Entry &entry : entries) {
+        if (!lookup(entry.word))
+            ps_add_word(m_ps, entry.word.toUtf8().constData(), entry.phones.toUtf8().constData(), FALSE);
+    }
+
+    logmath_t *lmath = ps_get_logmath(m_ps);
+    const float lw = cmd_ln_float32_r(m_config, "-lw");
+    const auto cost = [&](double probability) { return int32(logmath_log(lmath, probability) * lw); };
+    const int n = int(entries.size());
+    // State 0 starts, ends and leads to any word; state k follows word k − 1.
+    fsg_model_t *fsg = fsg_model_init(searchName, lmath, lw, n + 1);
+    fsg->start_state = 0;
+    fsg->final_state = 0;
+    QList<int> ids;
+    for (const passage::Entry &entry : entries)
+        ids.append(fsg_model_word_add(fsg, entry.word.toUtf8().constData()));
+    for (int k = 0; k < n; ++k) {
+        fsg_model_trans_add(fsg, 0, k + 1, cost(1.0 / n), ids[k]);
+        if (k + 1 < n)
+            fsg_model_trans_add(fsg, k + 1, k + 2, cost(0.9), ids[k + 1]);
+        fsg_model_null_trans_add(fsg, k + 1, 0, cost(k + 1 < n ? 0.1 : 1.0));
+    }
+    glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+    const bool set = ps_set_fsg(m_ps, searchName, fsg) == 0 && ps_set_search(m_ps, searchName) == 0;
+    fsg_model_free(fsg);
+    m_hasSearch = set;
+}
+
+bool SphinxDecoder::openMicrophone(const QAudioDevice &device)
+{
+    if (m_source && m_device == device)
+        return true;
+    closeMicrophone();
+    m_source = new QAudioSource(device, pcm16kMono(), this);
+    m_source->setBufferSize(bytesPerMs * 100);
+    m_input = m_source->start();
+    if (!m_input || m_source->error() != QAudio::NoError) {
+        closeMicrophone();
+        return false;
+    }
+    m_device = device;
+    connect(m_input, &QIODevice::readyRead, this, &SphinxDecoder::onAudio);
+    return true;
+}
+
+void SphinxDecoder::closeMicrophone()
+{
+    m_release.stop();
+    m_between.clear();
+    m_input = nullptr;
+    if (m_source) {
+        m_source->stop();
+        delete m_source;
+        m_source = nullptr;
+    }
+    m_device = {};
+}
+
+void SphinxDecoder::startRun(int run, const QAudioDevice &device, int pauseMs, int listenMs, bool partials)
+{
+    if (m_run >= 0)
+        endRun();
+    if (!m_ps) {
+        Q_EMIT error(run, QStringLiteral("the speech model is not loaded"), true);
+        Q_EMIT runEnded(run);
+        return;
+    }
+    if (!openMicrophone(device)) {
+        Q_EMIT error(run, QStringLiteral("the microphone could not be opened"), true);
+        Q_EMIT runEnded(run);
+        return;
+    }
+    if (m_wordsChanged)
+        applyWords();
+    m_release.stop();
+    m_run = run;
+    m_pauseMs = pauseMs;
+    m_listenMs = listenMs;
+    m_partials = partials;
+    m_inUtterance = false;
+    m_lastPartial.clear();
+    m_sincePartialMs = 0;
+    m_lastSpeechMs = 0;
+    m_runClock.start();
+    m_limits.start(100);
+    if (m_hasSearch)
+        ps_start_utt(m_ps);
+    const QByteArray heard = std::exchange(m_between, {});
+    if (!heard.isEmpty())
+        decode(heard);
+}
+
+void SphinxDecoder::stopRun(int run)
+{
+    if (m_run >= 0 && m_run != run)
+        return; // a newer run than the one asked to stop
+    if (m_run >= 0)
+        endRun();
+    closeMicrophone();
+}
+
+void SphinxDecoder::onAudio()
+{
+    if (!m_input)
+        return;
+    const QByteArray data = m_input->readAll();
+    if (m_run >= 0) {
+        decode(data);
+        return;
+    }
+    m_between.append(data);
+    if (m_between.size() > holdMs * bytesPerMs)
+        m_between.remove(0, m_between.size() - holdMs * bytesPerMs);
+}
+
+void SphinxDecoder::decode(const QByteArray &pcm)
+{
+    const qsizetype samples = pcm.size() / 2;
+    if (samples == 0)
+        return;
+    m_audioMs += samples * 1000 / sampleRate;
+    if (!m_hasSearch) {
+        checkLimits(); // nothing to listen for: the run waits for its limits
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ps_process_raw(m_ps, reinterpret_cast<const int16 *>(pcm.constData()), size_t(samples), FALSE, FALSE);
+    const bool inSpeech = ps_get_in_speech(m_ps);
+    QString partial;
+    m_sincePartialMs += samples * 1000 / sampleRate;
+    if (inSpeech && m_partials && m_sincePartialMs >= partialEveryMs) {
+        m_sincePartialMs = 0;
+        const char *hyp = ps_get_hyp(m_ps, nullptr);
+        partial = hyp ? QString::fromUtf8(hyp) : QString();
+    }
+    m_decodingUs += clock.nsecsElapsed() / 1000;
+
+    if (inSpeech) {
+        m_inUtterance = true;
+        m_lastSpeechMs = m_runClock.elapsed();
+        if (!partial.isEmpty() && partial != m_lastPartial) {
+            m_lastPartial = partial;
+            Q_EMIT result(m_run, partial, false);
+        }
+    } else if (m_inUtterance) {
+        endRun(); // the utterance is over
+        return;
+    }
+    checkLimits();
+}
+
+void SphinxDecoder::checkLimits()
+{
+    if (m_run < 0)
+        return;
+    const qint64 now = m_runClock.elapsed();
+    if (now - m_lastSpeechMs >= m_pauseMs || now >= m_listenMs)
+        endRun();
+}
+
+void SphinxDecoder::endRun()
+{
+    const int run = std::exchange(m_run, -1);
+    m_limits.stop();
+    if (m_hasSearch) {
+        QElapsedTimer clock;
+        clock.start();
+        ps_end_utt(m_ps);
+        const char *hyp = ps_get_hyp(m_ps, nullptr);
+        m_decodingUs += clock.nsecsElapsed() / 1000;
+        if (m_inUtterance)
+            Q_EMIT result(run, hyp ? QString::fromUtf8(hyp) : QString(), true);
+    }
+    Q_EMIT runEnded(run);
+    if (m_source)
+        m_release.start(holdMs);
+}

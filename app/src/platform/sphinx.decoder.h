@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QAudioSource;
+class QIODevice;
+struct ps_decoder_s;
+struct cmd_ln_s;
+
+// PocketSphinx and the microphone, on the recogniser's own thread: every
+// slot runs there and every signal reaches the recogniser queued. A run is
+// one utterance, cut by PocketSphinx's voice activity detection.
+class SphinxDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SphinxDecoder(QObject *parent = nullptr);
+    ~SphinxDecoder() override;
+
+    // Seconds of audio decoded and seconds spent decoding it, since start.
+    double audioSeconds() const { return m_audioMs.load() / 1000.0; }
+    double decodingSeconds() const { return m_decodingUs.load() / 1e6; }
+
+public Q_SLOTS:
+    // Loads the acoustic model and dictionary from modelDir (the folder that
+    // holds "en-us/" and "cmudict-en-us.dict"); answers through loaded.
+    void load(const QString &modelDir);
+    void setExpectedWords(const QStringList &words);
+    void startRun(int run, const QAudioDevice &device, int pauseMs, int listenMs, bool partials);
+    void stopRun(int run);
+
+Q_SIGNALS:
+    void loaded(bool ok, const QString &message);
+    void result(int run, const QString &text, bool final);
+    void error(int run, const QString &message, bool permanent);
+    void runEnded(int run);
+
+private:
+    void applyWords();
+    bool openMicrophone(const QAudioDevice &device);
+    void closeMicrophone();
+    void onAudio();
+    void decode(const QByteArray &pcm);
+    void checkLimits();
+    void endRun();
+
+    ps_decoder_s *m_ps = nullptr;
+    cmd_ln_s *m_config = nullptr;
+    QStringList m_words;
+    bool m_wordsChanged = false;
+    bool m_hasSearch = false;
+
+    QAudioSource *m_source = nullptr;
+    QIODevice *m_input = nullptr;
+    QAudioDevice m_device;
+    // Audio heard between two runs, so a quick restart misses nothing.
+    QByteArray m_between;
+    QTimer m_release; // closes the microphone when no run follows
+    QTimer m_limits;
+
+    int m_run = -1; // the run going, or -1
+    bool m_partials = true;
+    bool m_inUtterance = false;
+    QString m_lastPartial;
+    qint64 m_sincePartialMs = 0;
+    QElapsedTimer m_runClock;
+    qint64 m_lastSpeechMs = 0;
+    int m_pauseMs = 0;
+    int m_listenMs = 0;
+
+    std::atomic<qint64> m_audioMs{0};
+    std::atomic<qint64> m_decodingUs{0};
+};

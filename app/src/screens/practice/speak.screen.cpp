@@ -1,0 +1,250 @@
+#include "speak.screen.h"
+
+#include "globals/dev.global.h"
+#include "helpers/string.helper.h"
+#include "services/frame.scheduler.h"
+#include "services/word.service.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QStringList normalized(const QStringList &words)
+{
+    QStringList result;
+    result.reserve(words.size());
+    for (const QString &word : words)
+        result.append(WordService::normalize(word));
+    return result;
+}
+
+// Small recognition errors count: distance 2 or less on the normalised forms.
+bool sameWord(const QString &spoken, const QString &normalizedTarget)
+{
+    return levenshtein(WordService::normalize(spoken), normalizedTarget) <= 2;
+}
+
+} // namespace
+
+SpeakScreen::SpeakScreen(ItemWithTags itemWithTags)
+    : PracticeModeScreen(QStringLiteral("practice/SpeakScreenView.qml"), PracticeMode::speak, std::move(itemWithTags))
+    , m_speech(SpeechRecognizer::g())
+    , m_words(WordService::getBySpace(content()))
+    , m_normalizedWords(normalized(m_words))
+{
+    m_wordTimer.setSingleShot(true);
+    connect(&m_wordTimer, &QTimer::timeout, this, &SpeakScreen::supplyWord);
+    afterNextFrame([alive = guard(), this] {
+        if (alive)
+            open();
+    });
+}
+
+QCoro::Task<> SpeakScreen::open()
+{
+    const auto alive = guard();
+    d(QStringLiteral("initState: waiting 500ms before starting listening"), DebugName::speakScreen);
+    co_await QCoro::sleepFor(m_restartDelay);
+    if (!alive)
+        co_return;
+    co_await _startListening();
+    if (!alive)
+        co_return;
+    _startWordTimer();
+}
+
+void SpeakScreen::toggleHint()
+{
+    m_showHint = !m_showHint;
+    Q_EMIT showHintChanged();
+}
+
+QCoro::Task<> SpeakScreen::_startListening()
+{
+    const auto alive = guard();
+    m_stopRequested = false;
+    const bool available = co_await initializeSpeech();
+    if (!alive || !available)
+        co_return;
+    setListening(true);
+    m_speech.setExpectedWords(m_words);
+    m_hasListened = true;
+    co_await listenForSpeech();
+}
+
+// Plain functions, so no handler is a temporary inside a co_await.
+QCoro::Task<bool> SpeakScreen::initializeSpeech()
+{
+    const QPointer<SpeakScreen> self(this);
+    SpeechRecognizer::ErrorHandler onError = [self](const QString &message, bool permanent) {
+        if (self)
+            self->_onError(message, permanent);
+    };
+    SpeechRecognizer::StatusHandler onStatus = [self](const QString &status) {
+        if (self)
+            self->_onStatus(status);
+        else
+            d(QStringLiteral("[%1]").arg(status));
+    };
+    return m_speech.initialize(std::move(onError), std::move(onStatus));
+}
+
+QCoro::Task<> SpeakScreen::listenForSpeech()
+{
+    const QPointer<SpeakScreen> self(this);
+    SpeechRecognizer::ResultHandler onResult = [self](const SpeechResult &result) {
+        if (self)
+            self->_onResult(result);
+    };
+    return m_speech.listen(SpeechRecognizer::ListenOptions{}, std::move(onResult));
+}
+
+void SpeakScreen::_stopListening()
+{
+    m_stopRequested = true;
+    m_speech.stop();
+    setListening(false);
+}
+
+SpeakScreen::TranscriptMatch SpeakScreen::matchTranscript(const QStringList &spoken, int from,
+                                                          const QStringList &target, int matched)
+{
+    TranscriptMatch best{matched, from};
+    for (int i = from; i < spoken.size(); ++i) {
+        int j = 0;
+        while (i + j < spoken.size() && matched + j < target.size() && sameWord(spoken.at(i + j), target.at(matched + j)))
+            ++j;
+        if (j > 0 && matched + j > best.count)
+            best = {matched + j, i + j};
+    }
+    return best;
+}
+
+int SpeakScreen::_calculateMatchedWords(const QString &transcript) const
+{
+    if (transcript.trimmed().isEmpty())
+        return m_matchedWordCount;
+    const QStringList spoken = WordService::getBySpace(transcript);
+    const int from = std::min(m_transcriptUsed, int(spoken.size()));
+    return matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount).count;
+}
+
+void SpeakScreen::_onResult(const SpeechResult &result)
+{
+    if (!mounted())
+        return;
+    m_recognizedText = result.best();
+    const QStringList spoken = WordService::getBySpace(m_recognizedText);
+    // A revised, shorter transcript goes on from its own end.
+    const int from = std::min(m_transcriptUsed, int(spoken.size()));
+    const TranscriptMatch match = matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount);
+    m_transcriptUsed = match.count > m_matchedWordCount ? match.end : from;
+    if (match.count > m_matchedWordCount) {
+        advanceTo(match.count);
+        if (m_matchedWordCount == totalWords()) {
+            _stopListening();
+            complete();
+        } else {
+            _startWordTimer();
+        }
+    }
+    m_isInterim = !result.final;
+    Q_EMIT recognizedChanged();
+    if (result.final) {
+        d(QStringLiteral("onResult: setting _isListening = false"), DebugName::speakScreen);
+        setListening(false);
+        m_transcriptUsed = 0; // the next utterance has a transcript of its own
+        if (!m_stopRequested && m_matchedWordCount < totalWords())
+            _startListening();
+    }
+}
+
+void SpeakScreen::_onStatus(const QString &status)
+{
+    d(QStringLiteral("[%1]").arg(status));
+    if (status != QLatin1String(SpeechRecognizer::notListening))
+        return;
+    d(QStringLiteral("onStatus: setting _isListening = false"));
+    if (!mounted())
+        return; // a closed screen starts no new run
+    setListening(false);
+    m_transcriptUsed = 0;
+    d(QStringLiteral("notListening detected"), DebugName::speakScreen);
+    d(m_stopRequested ? QStringLiteral("true") : QStringLiteral("false"), DebugName::speakScreen);
+    d(QStringLiteral("%1 %2").arg(m_matchedWordCount).arg(totalWords()), DebugName::speakScreen);
+    if (!m_stopRequested && m_matchedWordCount < totalWords())
+        restartAfterDelay();
+}
+
+QCoro::Task<> SpeakScreen::restartAfterDelay()
+{
+    const auto alive = guard();
+    d(QStringLiteral("waiting"));
+    co_await QCoro::sleepFor(m_restartDelay);
+    if (!alive)
+        co_return;
+    d(QStringLiteral("restarting"));
+    // "Stop Speaking" or the last word during the wait: no new run.
+    if (m_stopRequested || m_matchedWordCount >= totalWords())
+        co_return;
+    co_await _startListening();
+}
+
+void SpeakScreen::_onError(const QString &message, bool permanent)
+{
+    d(QStringLiteral("onError: %1 permanent: %2").arg(message, permanent ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void SpeakScreen::_startWordTimer()
+{
+    m_wordTimer.stop();
+    if (!completed())
+        m_wordTimer.start(m_wordInterval);
+}
+
+void SpeakScreen::supplyWord()
+{
+    if (!mounted() || completed())
+        return;
+    d(QStringLiteral("answering for you"));
+    advanceTo(std::min(m_matchedWordCount + 1, totalWords()));
+    if (m_matchedWordCount >= totalWords()) {
+        _stopListening();
+        complete();
+    }
+    _startWordTimer();
+}
+
+void SpeakScreen::advanceTo(int count)
+{
+    if (count <= m_matchedWordCount)
+        return;
+    m_matchedWordCount = count;
+    Q_EMIT progressChanged();
+}
+
+void SpeakScreen::complete()
+{
+    m_wordTimer.stop();
+    setCompleted();
+}
+
+void SpeakScreen::setListening(bool listening)
+{
+    if (m_isListening == listening)
+        return;
+    m_isListening = listening;
+    Q_EMIT isListeningChanged();
+}
+
+// Nobody follows the speech any more: the microphone is released rather
+// than left open until the pause limit.
+void SpeakScreen::onClose()
+{
+    m_wordTimer.stop();
+    if (m_hasListened)
+        m_speech.stop();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/speech.recognizer.h"
+#include "practice.mode.screen.h"
+
+#include <QCoroTask>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+
+// Speak: the user recites the text and the recogniser follows it word by
+// word; a word not reached within the word interval is supplied.
+class SpeakScreen : public PracticeModeScreen
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Opened from the mode choice")
+    Q_PROPERTY(int matchedWordCount READ matchedWordCount NOTIFY progressChanged)
+    Q_PROPERTY(int totalWords READ totalWords CONSTANT)
+    Q_PROPERTY(QString matchedText READ matchedText NOTIFY progressChanged)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY progressChanged)
+    Q_PROPERTY(QString recognizedText READ recognizedText NOTIFY recognizedChanged)
+    Q_PROPERTY(bool isInterim READ isInterim NOTIFY recognizedChanged)
+    Q_PROPERTY(bool showHint READ showHint NOTIFY showHintChanged)
+    Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
+
+public:
+    // Where a transcript continues the text: the new matched count, and the
+    // position in the spoken words just after the stretch that matched.
+    struct TranscriptMatch
+    {
+        int count;
+        int end;
+    };
+
+    explicit SpeakScreen(ItemWithTags itemWithTags);
+
+    int matchedWordCount() const { return m_matchedWordCount; }
+    int totalWords() const { return int(m_words.size()); }
+    QString matchedText() const { return m_words.mid(0, m_matchedWordCount).join(QLatin1Char(' ')); }
+    QString remainingText() const { return _remainingWords().join(QLatin1Char(' ')); }
+    QStringList _remainingWords() const { return m_words.mid(m_matchedWordCount); }
+    QString recognizedText() const { return m_recognizedText; }
+    bool isInterim() const { return m_isInterim; }
+    bool showHint() const { return m_showHint; }
+    bool isListening() const { return m_isListening; }
+    bool stopRequested() const { return m_stopRequested; }
+
+    // Tests shorten the waits; call before the first frame.
+    void setWordInterval(std::chrono::milliseconds interval) { m_wordInterval = interval; }
+    void setRestartDelay(std::chrono::milliseconds delay) { m_restartDelay = delay; }
+
+    Q_INVOKABLE void toggleHint();
+    // "Start Speaking" and "Stop Speaking".
+    Q_INVOKABLE void startSpeaking() { _startListening(); }
+    Q_INVOKABLE void _stopListening();
+
+    QCoro::Task<> _startListening();
+    int _calculateMatchedWords(const QString &transcript) const;
+
+    // spoken[from…] against target[matched…]: the longest stretch of
+    // consecutive spoken words, starting anywhere at or after from, that
+    // continues the text at matched.
+    static TranscriptMatch matchTranscript(const QStringList &spoken, int from, const QStringList &target,
+                                           int matched);
+
+    // The recogniser's handlers, public for tests that drive them.
+    void _onResult(const SpeechResult &result);
+    void _onStatus(const QString &status);
+    void _onError(const QString &message, bool permanent);
+
+Q_SIGNALS:
+    void progressChanged();
+    void recognizedChanged();
+    void showHintChanged();
+    void isListeningChanged();
+
+protected:
+    void onClose() override;
+
+private:
+    QCoro::Task<> open();
+    QCoro::Task<> restartAfterDelay();
+    QCoro::Task<bool> initializeSpeech();
+    QCoro::Task<> listenForSpeech();
+    void _startWordTimer();
+    void supplyWord();
+    void setListening(bool listening);
+    void advanceTo(int count);
+    void complete();
+
+    SpeechRecognizer &m_speech;
+    const QStringList m_words;
+    QStringList m_normalizedWords;
+    QTimer m_wordTimer;
+    std::chrono::milliseconds m_wordInterval = std::chrono::seconds(4);
+    std::chrono::milliseconds m_restartDelay = std::chrono::milliseconds(500);
+    bool m_stopRequested = false;
+    bool m_isInterim = false;
+    bool m_showHint = false;
+    bool m_isListening = false;
+    bool m_hasListened = false;
+    QString m_recognizedText;
+    int m_matchedWordCount = 0;
+    // Where in the current utterance's transcript the last match ended: a
+    // word spoken once advances the text once.
+    int m_transcriptUsed = 0;
+};
