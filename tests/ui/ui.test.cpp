@@ -8,6 +8,7 @@
 #include "services/word.service.h"
 #include "screens/practice/record.screen.h"
 #include "screens/root.screen.h"
+#include "screens/practice/speak.screen.h"
 #include "screens/settings/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
@@ -398,6 +399,19 @@ private Q_SLOTS:
         shot(QStringLiteral("listen-light"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
+
+        // No microphone here: the words come from the timer.
+        QVERIFY(click(QStringLiteral("modeSpeak")));
+        QTRY_VERIFY(qobject_cast<SpeakScreen *>(NavService::g().navigator()->top()));
+        settle();
+        shot(QStringLiteral("speak-light"));
+        QVERIFY(click(QStringLiteral("hintButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("matchedWords")), 10000);
+        settle();
+        QCOMPARE(textOf(QStringLiteral("recognizedLine")), QStringLiteral("Recognized: \"\" (final)"));
+        shot(QStringLiteral("speak-hint-light"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
         QVERIFY(click(QStringLiteral("backButton")));
         waitForRoute(QStringLiteral("/rootScreen"));
     }
@@ -556,6 +570,16 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
         settle();
         shot(QStringLiteral("look-dark"));
+        QVERIFY(click(QStringLiteral("laterButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        QVERIFY(click(QStringLiteral("modeSpeak")));
+        QTRY_VERIFY(qobject_cast<SpeakScreen *>(NavService::g().navigator()->top()));
+        settle();
+        QVERIFY(click(QStringLiteral("hintButton")));
+        QTRY_VERIFY(item(QStringLiteral("recognizedLine")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("matchedWords")), 10000);
+        settle();
+        shot(QStringLiteral("speak-hint-dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         QVERIFY(click(QStringLiteral("modeListen")));

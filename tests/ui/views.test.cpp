@@ -150,7 +150,7 @@ private Q_SLOTS:
         open(QStringLiteral("/practiceScreen"), arguments(QStringLiteral("/practiceScreen")));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
         for (const PracticeMode mode : {PracticeMode::lookOver, PracticeMode::record, PracticeMode::listen,
-                                         PracticeMode::rearrange, PracticeMode::type}) {
+                                         PracticeMode::rearrange, PracticeMode::speak, PracticeMode::type}) {
             choice->_onModeSelected(int(mode));
             settle();
             auto *screen = qobject_cast<PracticeModeScreen *>(stack().top());
