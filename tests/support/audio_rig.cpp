@@ -70,6 +70,11 @@ bool AudioRig::silence(double seconds)
     return run({QStringLiteral("silence"), m_dir, QString::number(seconds)});
 }
 
+bool AudioRig::noise(double seconds)
+{
+    return run({QStringLiteral("noise"), m_dir, QString::number(seconds)});
+}
+
 bool AudioRig::run(const QStringList &arguments)
 {
     QProcess process;

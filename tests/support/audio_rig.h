@@ -37,6 +37,8 @@ public:
     bool speak(const QString &text);
     // Silence of the given length into the microphone, the same way.
     bool silence(double seconds);
+    // White noise of the given length, the same way.
+    bool noise(double seconds);
 
     // Stops the daemon now, whoever started it: the devices go away as an
     // unplugged sound card's would. The rig is of no further use.

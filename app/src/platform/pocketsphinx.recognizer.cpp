@@ -3,9 +3,29 @@
 #include "globals/dev.global.h"
 #include "sphinx.decoder.h"
 
+#include <QAudioFormat>
+#include <QAudioSource>
 #include <QCoroSignal>
 #include <QMediaDevices>
 #include <QPointer>
+
+namespace {
+
+constexpr int bytesPerSecond = 16000 * 2;
+// How long the microphone stays open after a run, and how much of what it
+// hears meanwhile is kept for the next run.
+constexpr int holdMs = 2000;
+
+QAudioFormat pcm16kMono()
+{
+    QAudioFormat format;
+    format.setSampleRate(16000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+} // namespace
 
 QString PocketSphinxRecognizer::defaultModelDir()
 {
@@ -19,7 +39,11 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(QString modelDir, std::function<Q
     , m_inputDevice(inputDevice ? std::move(inputDevice) : [] { return QMediaDevices::defaultAudioInput(); })
     , m_decoder(new SphinxDecoder)
 {
-    qRegisterMetaType<QAudioDevice>();
+    m_release.setSingleShot(true);
+    connect(&m_release, &QTimer::timeout, this, [this] {
+        if (!m_listening)
+            closeMicrophone();
+    });
     m_thread.setObjectName(QStringLiteral("speech"));
     m_decoder->moveToThread(&m_thread);
     connect(m_decoder, &SphinxDecoder::loaded, this, &PocketSphinxRecognizer::onLoaded);
@@ -31,7 +55,8 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(QString modelDir, std::function<Q
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer()
 {
-    // The decoder and its microphone go on their own thread.
+    closeMicrophone();
+    // The decoder goes on its own thread.
     QMetaObject::invokeMethod(m_decoder, [decoder = m_decoder] { delete decoder; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
@@ -77,18 +102,77 @@ QCoro::Task<> PocketSphinxRecognizer::listen(ListenOptions options, ResultHandle
     m_onResult = std::move(onResult);
     if (m_listening || m_model != Model::ready)
         co_return;
+    if (!openMicrophone()) {
+        m_broken = true;
+        const QString message = QStringLiteral("the microphone could not be opened");
+        d(QStringLiteral("speech: ") + message);
+        if (m_onError)
+            m_onError(message, true);
+        co_return;
+    }
+    m_release.stop();
     m_listening = true;
     ++m_run;
     QMetaObject::invokeMethod(m_decoder, "startRun", Qt::QueuedConnection, Q_ARG(int, m_run),
-                              Q_ARG(QAudioDevice, m_inputDevice()), Q_ARG(int, int(options.pauseFor.count())),
-                              Q_ARG(int, int(options.listenFor.count())), Q_ARG(bool, options.partialResults));
+                              Q_ARG(int, int(options.pauseFor.count())), Q_ARG(int, int(options.listenFor.count())),
+                              Q_ARG(bool, options.partialResults));
+    if (!m_between.isEmpty())
+        QMetaObject::invokeMethod(m_decoder, "feed", Qt::QueuedConnection, Q_ARG(int, m_run),
+                                  Q_ARG(QByteArray, std::exchange(m_between, {})));
     if (m_onStatus)
         m_onStatus(QString::fromLatin1(listening));
+}
+
+bool PocketSphinxRecognizer::openMicrophone()
+{
+    if (m_source)
+        return true;
+    const QAudioDevice device = m_inputDevice();
+    if (device.isNull())
+        return false;
+    m_source = new QAudioSource(device, pcm16kMono(), this);
+    // Room for two seconds, so a busy moment loses nothing.
+    m_source->setBufferSize(bytesPerSecond * 2);
+    m_input = m_source->start();
+    if (!m_input || m_source->error() != QAudio::NoError) {
+        closeMicrophone();
+        return false;
+    }
+    connect(m_input, &QIODevice::readyRead, this, &PocketSphinxRecognizer::onAudio);
+    return true;
+}
+
+void PocketSphinxRecognizer::closeMicrophone()
+{
+    m_release.stop();
+    m_between.clear();
+    m_input = nullptr;
+    if (m_source) {
+        m_source->stop();
+        delete m_source;
+        m_source = nullptr;
+    }
+}
+
+void PocketSphinxRecognizer::onAudio()
+{
+    if (!m_input)
+        return;
+    const QByteArray pcm = m_input->readAll();
+    if (m_listening) {
+        QMetaObject::invokeMethod(m_decoder, "feed", Qt::QueuedConnection, Q_ARG(int, m_run), Q_ARG(QByteArray, pcm));
+        return;
+    }
+    m_between.append(pcm);
+    const qsizetype keep = qsizetype(bytesPerSecond) * holdMs / 1000;
+    if (m_between.size() > keep)
+        m_between.remove(0, m_between.size() - keep);
 }
 
 void PocketSphinxRecognizer::stop()
 {
     QMetaObject::invokeMethod(m_decoder, "stopRun", Qt::QueuedConnection, Q_ARG(int, m_run));
+    closeMicrophone();
 }
 
 double PocketSphinxRecognizer::audioSeconds() const
@@ -123,6 +207,8 @@ void PocketSphinxRecognizer::onRunEnded(int run)
     if (run != m_run)
         return;
     m_listening = false;
+    if (m_source)
+        m_release.start(holdMs);
     if (m_onStatus) {
         const StatusHandler handler = m_onStatus;
         handler(QString::fromLatin1(notListening));

@@ -3,15 +3,19 @@
 #include "speech.recognizer.h"
 
 #include <QAudioDevice>
+#include <QByteArray>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
+class QAudioSource;
+class QIODevice;
 class SphinxDecoder;
 
 // SpeechRecognizer over PocketSphinx, fed 16 kHz mono PCM by QAudioSource.
-// Model loading, the microphone and decoding live on a thread of their own;
-// handlers are called on this object's thread.
+// The microphone is read on this object's thread (where the handlers are
+// called too); model loading and decoding run on a thread of their own.
 class PocketSphinxRecognizer final : public SpeechRecognizer
 {
     Q_OBJECT
@@ -43,6 +47,9 @@ private:
     void onResult(int run, const QString &text, bool final);
     void onError(int run, const QString &message, bool permanent);
     void onRunEnded(int run);
+    bool openMicrophone();
+    void closeMicrophone();
+    void onAudio();
 
     QString m_modelDir;
     std::function<QAudioDevice()> m_inputDevice;
@@ -52,6 +59,12 @@ private:
     bool m_broken = false; // the microphone failed for good
     bool m_listening = false;
     int m_run = 0;
+    QAudioSource *m_source = nullptr;
+    QIODevice *m_input = nullptr;
+    // What the microphone heard since the last run ended, for the next run:
+    // a quick restart misses nothing.
+    QByteArray m_between;
+    QTimer m_release; // closes the microphone when no run follows soon
     ErrorHandler m_onError;
     StatusHandler m_onStatus;
     ResultHandler m_onResult;

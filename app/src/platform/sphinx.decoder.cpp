@@ -2,8 +2,6 @@
 
 #include "passage.vocabulary.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QFileInfo>
 
 #include <pocketsphinx.h>
@@ -16,35 +14,25 @@
 namespace {
 
 constexpr int sampleRate = 16000;
-constexpr int bytesPerMs = sampleRate * 2 / 1000;
-// How long the microphone stays open after a run for the next one, and how
-// much of what it hears meanwhile is kept for it.
-constexpr int holdMs = 2000;
 constexpr qint64 partialEveryMs = 100;
 const char *const searchName = "passage";
-
-QAudioFormat pcm16kMono()
-{
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
+// The passage search: after a word the next one is expected, and the speaker
+// leaves the passage's order with this chance; whoever (re)starts most likely
+// starts over from the first word.
+constexpr double leave = 0.1;
+constexpr double startOver = 0.9;
 
 } // namespace
 
 SphinxDecoder::SphinxDecoder(QObject *parent)
     : QObject(parent)
+    , m_limits(this)
 {
-    m_release.setSingleShot(true);
-    connect(&m_release, &QTimer::timeout, this, &SphinxDecoder::closeMicrophone);
     connect(&m_limits, &QTimer::timeout, this, &SphinxDecoder::checkLimits);
 }
 
 SphinxDecoder::~SphinxDecoder()
 {
-    closeMicrophone();
     if (m_ps)
         ps_free(m_ps);
     if (m_config)
@@ -111,18 +99,20 @@ void SphinxDecoder::applyWords()
     const float lw = cmd_ln_float32_r(m_config, "-lw");
     const auto cost = [&](double probability) { return int32(logmath_log(lmath, probability) * lw); };
     const int n = int(entries.size());
-    // State 0 starts, ends and leads to any word; state k follows word k − 1.
+    // State 0 starts, ends and leads to any word (the first most likely);
+    // state k follows word k − 1.
     fsg_model_t *fsg = fsg_model_init(searchName, lmath, lw, n + 1);
     fsg->start_state = 0;
     fsg->final_state = 0;
+    const double first = n == 1 ? 1.0 : startOver;
     QList<int> ids;
     for (const passage::Entry &entry : entries)
         ids.append(fsg_model_word_add(fsg, entry.word.toUtf8().constData()));
     for (int k = 0; k < n; ++k) {
-        fsg_model_trans_add(fsg, 0, k + 1, cost(1.0 / n), ids[k]);
+        fsg_model_trans_add(fsg, 0, k + 1, cost(k == 0 ? first : (1 - first) / (n - 1)), ids[k]);
         if (k + 1 < n)
-            fsg_model_trans_add(fsg, k + 1, k + 2, cost(0.9), ids[k + 1]);
-        fsg_model_null_trans_add(fsg, k + 1, 0, cost(k + 1 < n ? 0.1 : 1.0));
+            fsg_model_trans_add(fsg, k + 1, k + 2, cost(1 - leave), ids[k + 1]);
+        fsg_model_null_trans_add(fsg, k + 1, 0, cost(k + 1 < n ? leave : 1.0));
     }
     glist_free(fsg_model_null_trans_closure(fsg, nullptr));
     const bool set = ps_set_fsg(m_ps, searchName, fsg) == 0 && ps_set_search(m_ps, searchName) == 0;
@@ -130,37 +120,7 @@ void SphinxDecoder::applyWords()
     m_hasSearch = set;
 }
 
-bool SphinxDecoder::openMicrophone(const QAudioDevice &device)
-{
-    if (m_source && m_device == device)
-        return true;
-    closeMicrophone();
-    m_source = new QAudioSource(device, pcm16kMono(), this);
-    m_source->setBufferSize(bytesPerMs * 100);
-    m_input = m_source->start();
-    if (!m_input || m_source->error() != QAudio::NoError) {
-        closeMicrophone();
-        return false;
-    }
-    m_device = device;
-    connect(m_input, &QIODevice::readyRead, this, &SphinxDecoder::onAudio);
-    return true;
-}
-
-void SphinxDecoder::closeMicrophone()
-{
-    m_release.stop();
-    m_between.clear();
-    m_input = nullptr;
-    if (m_source) {
-        m_source->stop();
-        delete m_source;
-        m_source = nullptr;
-    }
-    m_device = {};
-}
-
-void SphinxDecoder::startRun(int run, const QAudioDevice &device, int pauseMs, int listenMs, bool partials)
+void SphinxDecoder::startRun(int run, int pauseMs, int listenMs, bool partials)
 {
     if (m_run >= 0)
         endRun();
@@ -169,14 +129,8 @@ void SphinxDecoder::startRun(int run, const QAudioDevice &device, int pauseMs, i
         Q_EMIT runEnded(run);
         return;
     }
-    if (!openMicrophone(device)) {
-        Q_EMIT error(run, QStringLiteral("the microphone could not be opened"), true);
-        Q_EMIT runEnded(run);
-        return;
-    }
     if (m_wordsChanged)
         applyWords();
-    m_release.stop();
     m_run = run;
     m_pauseMs = pauseMs;
     m_listenMs = listenMs;
@@ -189,32 +143,18 @@ void SphinxDecoder::startRun(int run, const QAudioDevice &device, int pauseMs, i
     m_limits.start(100);
     if (m_hasSearch)
         ps_start_utt(m_ps);
-    const QByteArray heard = std::exchange(m_between, {});
-    if (!heard.isEmpty())
-        decode(heard);
+}
+
+void SphinxDecoder::feed(int run, const QByteArray &pcm)
+{
+    if (run == m_run)
+        decode(pcm);
 }
 
 void SphinxDecoder::stopRun(int run)
 {
-    if (m_run >= 0 && m_run != run)
-        return; // a newer run than the one asked to stop
-    if (m_run >= 0)
+    if (run == m_run)
         endRun();
-    closeMicrophone();
-}
-
-void SphinxDecoder::onAudio()
-{
-    if (!m_input)
-        return;
-    const QByteArray data = m_input->readAll();
-    if (m_run >= 0) {
-        decode(data);
-        return;
-    }
-    m_between.append(data);
-    if (m_between.size() > holdMs * bytesPerMs)
-        m_between.remove(0, m_between.size() - holdMs * bytesPerMs);
 }
 
 void SphinxDecoder::decode(const QByteArray &pcm)
@@ -273,10 +213,10 @@ void SphinxDecoder::endRun()
         ps_end_utt(m_ps);
         const char *hyp = ps_get_hyp(m_ps, nullptr);
         m_decodingUs += clock.nsecsElapsed() / 1000;
+        // A search cut off mid-word has no complete path: the partial stands.
+        const QString text = hyp && *hyp ? QString::fromUtf8(hyp) : m_lastPartial;
         if (m_inUtterance)
-            Q_EMIT result(run, hyp ? QString::fromUtf8(hyp) : QString(), true);
+            Q_EMIT result(run, text, true);
     }
     Q_EMIT runEnded(run);
-    if (m_source)
-        m_release.start(holdMs);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,14 +9,12 @@
 #include <atomic>
 #include <memory>
 
-class QAudioSource;
-class QIODevice;
 struct ps_decoder_s;
 struct cmd_ln_s;
 
-// PocketSphinx and the microphone, on the recogniser's own thread: every
-// slot runs there and every signal reaches the recogniser queued. A run is
-// one utterance, cut by PocketSphinx's voice activity detection.
+// PocketSphinx on the recogniser's own thread: every slot runs there and
+// every signal reaches the recogniser queued. A run is one utterance, cut by
+// PocketSphinx's voice activity detection, fed 16 kHz mono 16-bit PCM.
 class SphinxDecoder : public QObject
 {
     Q_OBJECT
@@ -35,7 +32,8 @@ public Q_SLOTS:
     // holds "en-us/" and "cmudict-en-us.dict"); answers through loaded.
     void load(const QString &modelDir);
     void setExpectedWords(const QStringList &words);
-    void startRun(int run, const QAudioDevice &device, int pauseMs, int listenMs, bool partials);
+    void startRun(int run, int pauseMs, int listenMs, bool partials);
+    void feed(int run, const QByteArray &pcm);
     void stopRun(int run);
 
 Q_SIGNALS:
@@ -46,9 +44,6 @@ Q_SIGNALS:
 
 private:
     void applyWords();
-    bool openMicrophone(const QAudioDevice &device);
-    void closeMicrophone();
-    void onAudio();
     void decode(const QByteArray &pcm);
     void checkLimits();
     void endRun();
@@ -59,12 +54,6 @@ private:
     bool m_wordsChanged = false;
     bool m_hasSearch = false;
 
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_input = nullptr;
-    QAudioDevice m_device;
-    // Audio heard between two runs, so a quick restart misses nothing.
-    QByteArray m_between;
-    QTimer m_release; // closes the microphone when no run follows
     QTimer m_limits;
 
     int m_run = -1; // the run going, or -1

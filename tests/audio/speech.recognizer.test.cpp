@@ -1,0 +1,122 @@
+// The PocketSphinx recogniser alone on the audio rig: flite speaks into the
+// pipe microphone and the recogniser follows the passage it was given.
+#include "audio_rig.h"
+
+#include "platform/pocketsphinx.recognizer.h"
+
+#include <QAudioDevice>
+#include <QTest>
+
+namespace {
+
+const QStringList psalm = QStringLiteral("The LORD is my shepherd; I shall not want.").split(QLatin1Char(' '));
+
+// What a run delivered, in order.
+struct Run
+{
+    QList<SpeechResult> results;
+    QStringList statuses;
+    QStringList errors;
+    // Index in results of the result that came last before "notListening".
+    qsizetype resultsBeforeEnd = -1;
+
+    bool ended() const { return statuses.contains(QLatin1String(SpeechRecognizer::notListening)); }
+};
+
+QCoro::Task<bool> initialize(SpeechRecognizer &speech, Run &run)
+{
+    SpeechRecognizer::ErrorHandler onError = [&run](const QString &message, bool) { run.errors << message; };
+    SpeechRecognizer::StatusHandler onStatus = [&run](const QString &status) {
+        run.statuses << status;
+        if (status == QLatin1String(SpeechRecognizer::notListening))
+            run.resultsBeforeEnd = run.results.size();
+    };
+    return speech.initialize(std::move(onError), std::move(onStatus));
+}
+
+QCoro::Task<> listen(SpeechRecognizer &speech, Run &run, SpeechRecognizer::ListenOptions options = {})
+{
+    SpeechRecognizer::ResultHandler onResult = [&run](const SpeechResult &result) { run.results << result; };
+    return speech.listen(options, std::move(onResult));
+}
+
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    [](QCoro::Task<T> task, std::optional<T> &value) -> QCoro::Task<> { value = co_await task; }(std::move(task), value);
+    QTest::qWaitFor([&] { return value.has_value(); }, 60000);
+    return value.value_or(T{});
+}
+
+void await(QCoro::Task<> task)
+{
+    bool done = false;
+    [](QCoro::Task<> task, bool &done) -> QCoro::Task<> {
+        co_await task;
+        done = true;
+    }(std::move(task), done);
+    QTest::qWaitFor([&] { return done; }, 60000);
+}
+
+} // namespace
+
+class SpeechRecognizerTest : public QObject
+{
+    Q_OBJECT
+
+    AudioRig m_rig;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_rig.start()); }
+
+    void unavailableWithoutAModelOrMicrophone_data()
+    {
+        QTest::addColumn<QString>("modelDir");
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("no model") << QStringLiteral("/nonexistent/model") << true;
+        QTest::newRow("no microphone") << PocketSphinxRecognizer::defaultModelDir() << false;
+    }
+    void unavailableWithoutAModelOrMicrophone()
+    {
+        QFETCH(QString, modelDir);
+        QFETCH(bool, microphone);
+        std::function<QAudioDevice()> device;
+        if (!microphone)
+            device = [] { return QAudioDevice(); };
+        PocketSphinxRecognizer speech(modelDir, device);
+        Run run;
+        QVERIFY(!await(initialize(speech, run)));
+        // Asking to listen anyway starts nothing.
+        await(listen(speech, run));
+        QVERIFY(!speech.isListening());
+        QVERIFY(!await(initialize(speech, run)));
+    }
+
+    // Partial results while the words come, then the final one, then "notListening".
+    void followsThePassage()
+    {
+        PocketSphinxRecognizer speech;
+        Run run;
+        QVERIFY(await(initialize(speech, run)));
+        speech.setExpectedWords(psalm);
+        await(listen(speech, run));
+        QVERIFY(speech.isListening());
+        QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd, I shall not want.")));
+        QVERIFY(m_rig.silence(1.5));
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
+        QVERIFY(!speech.isListening());
+        qDebug() << "results:";
+        for (const auto &r : run.results)
+            qDebug() << r.final << r.best();
+        QVERIFY(run.results.size() >= 2);
+        QVERIFY(!run.results.first().final);
+        QVERIFY(run.results.last().final);
+        QCOMPARE(run.resultsBeforeEnd, run.results.size());
+        QCOMPARE(run.results.last().best(), QStringLiteral("the lord is my shepherd i shall not want"));
+        qDebug() << "rtf" << speech.decodingSeconds() / speech.audioSeconds();
+    }
+};
+
+QTEST_MAIN(SpeechRecognizerTest)
+#include "speech.recognizer.test.moc"
