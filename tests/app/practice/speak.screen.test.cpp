@@ -271,6 +271,31 @@ private Q_SLOTS:
         QVERIFY(screen->isListening());
     }
 
+    // A word lost in a false start holds up only itself: once it is
+    // supplied, the words heard after it count.
+    void wordsAfterASuppliedOneCount()
+    {
+        LogCapture log;
+        SpeakScreen *screen = open(itemOf(1, QStringLiteral("The Lord is my shepherd")), true, 300ms);
+        QTRY_VERIFY(screen->isListening());
+        m_speech->endRun(QStringLiteral("well now lord is my shepherd"));
+        QCOMPARE(screen->matchedWordCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 3000);
+        QCOMPARE(log.messages().count(QStringLiteral("answering for you")), 1);
+    }
+
+    // Words already counted are not counted again after a supplied word.
+    void aSuppliedWordCreditsNothingTwice()
+    {
+        LogCapture log;
+        SpeakScreen *screen = open(itemOf(1, QStringLiteral("The Lord is my shepherd I shall")), true, 400ms);
+        QTRY_VERIFY(screen->isListening());
+        m_speech->endRun(QStringLiteral("the lord is my"));
+        QCOMPARE(screen->matchedWordCount(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(log.messages().count(QStringLiteral("answering for you")), 1, 3000);
+        QCOMPARE(screen->matchedWordCount(), 5); // "my" is not taken for "I"
+    }
+
     void stopKeepsTheTimerSupplying()
     {
         SpeakScreen *screen = open(itemOf(1, QStringLiteral("one two three")), true, 100ms);

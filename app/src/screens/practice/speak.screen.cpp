@@ -128,7 +128,7 @@ int SpeakScreen::_calculateMatchedWords(const QString &transcript) const
     if (transcript.trimmed().isEmpty())
         return m_matchedWordCount;
     const QStringList spoken = WordService::getBySpace(transcript);
-    const int from = std::min(m_transcriptUsed, int(spoken.size()));
+    const int from = m_newUtterance ? 0 : std::min(m_transcriptUsed, int(spoken.size()));
     return matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount).count;
 }
 
@@ -137,13 +137,9 @@ void SpeakScreen::_onResult(const SpeechResult &result)
     if (!mounted())
         return;
     m_recognizedText = result.best();
-    const QStringList spoken = WordService::getBySpace(m_recognizedText);
-    // A revised, shorter transcript goes on from its own end.
-    const int from = std::min(m_transcriptUsed, int(spoken.size()));
-    const TranscriptMatch match = matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount);
-    m_transcriptUsed = match.count > m_matchedWordCount ? match.end : from;
-    if (match.count > m_matchedWordCount) {
-        advanceTo(match.count);
+    if (std::exchange(m_newUtterance, false))
+        m_transcriptUsed = 0;
+    if (followTranscript()) {
         if (m_matchedWordCount == totalWords()) {
             _stopListening();
             complete();
@@ -156,10 +152,23 @@ void SpeakScreen::_onResult(const SpeechResult &result)
     if (result.final) {
         d(QStringLiteral("onResult: setting _isListening = false"), DebugName::speakScreen);
         setListening(false);
-        m_transcriptUsed = 0; // the next utterance has a transcript of its own
+        m_newUtterance = true; // the next result begins a transcript of its own
         if (!m_stopRequested && m_matchedWordCount < totalWords())
             _startListening();
     }
+}
+
+bool SpeakScreen::followTranscript()
+{
+    const QStringList spoken = WordService::getBySpace(m_recognizedText);
+    // A revised, shorter transcript goes on from its own end.
+    const int from = std::min(m_transcriptUsed, int(spoken.size()));
+    const TranscriptMatch match = matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount);
+    m_transcriptUsed = match.count > m_matchedWordCount ? match.end : from;
+    if (match.count <= m_matchedWordCount)
+        return false;
+    advanceTo(match.count);
+    return true;
 }
 
 void SpeakScreen::_onStatus(const QString &status)
@@ -171,7 +180,7 @@ void SpeakScreen::_onStatus(const QString &status)
     if (!mounted())
         return; // a closed screen starts no new run
     setListening(false);
-    m_transcriptUsed = 0;
+    m_newUtterance = true;
     d(QStringLiteral("notListening detected"), DebugName::speakScreen);
     d(m_stopRequested ? QStringLiteral("true") : QStringLiteral("false"), DebugName::speakScreen);
     d(QStringLiteral("%1 %2").arg(m_matchedWordCount).arg(totalWords()), DebugName::speakScreen);
@@ -211,6 +220,9 @@ void SpeakScreen::supplyWord()
         return;
     d(QStringLiteral("answering for you"));
     advanceTo(std::min(m_matchedWordCount + 1, totalWords()));
+    // Words said after the one that was missing count now: a word lost in
+    // a false start holds up no more than itself.
+    followTranscript();
     if (m_matchedWordCount >= totalWords()) {
         _stopListening();
         complete();

@@ -86,6 +86,9 @@ private:
     QCoro::Task<> listenForSpeech();
     void _startWordTimer();
     void supplyWord();
+    // Matches the current transcript from where its last match ended;
+    // true when that advanced the text.
+    bool followTranscript();
     void setListening(bool listening);
     void advanceTo(int count);
     void complete();
@@ -106,4 +109,6 @@ private:
     // Where in the current utterance's transcript the last match ended: a
     // word spoken once advances the text once.
     int m_transcriptUsed = 0;
+    // The last result ended its utterance: the next one starts afresh.
+    bool m_newUtterance = false;
 };
