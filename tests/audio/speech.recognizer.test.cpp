@@ -106,15 +106,12 @@ private Q_SLOTS:
         QVERIFY(m_rig.silence(1.5));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
         QVERIFY(!speech.isListening());
-        qDebug() << "results:";
-        for (const auto &r : run.results)
-            qDebug() << r.final << r.best();
         QVERIFY(run.results.size() >= 2);
         QVERIFY(!run.results.first().final);
         QVERIFY(run.results.last().final);
         QCOMPARE(run.resultsBeforeEnd, run.results.size());
         QCOMPARE(run.results.last().best(), QStringLiteral("the lord is my shepherd i shall not want"));
-        qDebug() << "rtf" << speech.decodingSeconds() / speech.audioSeconds();
+        QVERIFY(speech.audioSeconds() > 2);
     }
 };
 
