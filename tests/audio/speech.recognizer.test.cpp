@@ -5,6 +5,7 @@
 #include "platform/pocketsphinx.recognizer.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -112,6 +113,50 @@ private Q_SLOTS:
         QCOMPARE(run.resultsBeforeEnd, run.results.size());
         QCOMPARE(run.results.last().best(), QStringLiteral("the lord is my shepherd i shall not want"));
         QVERIFY(speech.audioSeconds() > 2);
+    }
+
+    // A run ends on stop at once, and on the pause and listen limits.
+    void runsEnd_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("listenMs");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("talk");
+        QTest::newRow("stop") << 30000 << 600000 << true << false;
+        QTest::newRow("pause limit") << 1000 << 600000 << false << false;
+        QTest::newRow("listen limit while talking") << 30000 << 1500 << false << true;
+    }
+    void runsEnd()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(int, listenMs);
+        QFETCH(bool, stop);
+        QFETCH(bool, talk);
+        PocketSphinxRecognizer speech;
+        Run run;
+        QVERIFY(await(initialize(speech, run)));
+        speech.setExpectedWords(psalm);
+        SpeechRecognizer::ListenOptions options;
+        options.pauseFor = std::chrono::milliseconds(pauseMs);
+        options.listenFor = std::chrono::milliseconds(listenMs);
+        await(listen(speech, run, options));
+        QElapsedTimer clock;
+        clock.start();
+        if (stop)
+            speech.stop();
+        if (talk)
+            QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd, I shall not want.")));
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < std::max(pauseMs, 0) + 3000 || took < listenMs + 3000, qPrintable(QString::number(took)));
+        if (stop)
+            QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        QVERIFY(!speech.isListening());
+        // The utterance cut off by the listen limit still gives its final result.
+        if (talk)
+            QVERIFY(!run.results.isEmpty() && run.results.last().final);
+        else
+            QVERIFY(run.results.isEmpty());
     }
 };
 
