@@ -7,6 +7,7 @@
 #include "platform/desktop.url.opener.h"
 #include "platform/platform.factory.h"
 #include "platform/platform.h"
+#include "platform/pocketsphinx.recognizer.h"
 #include "platform/qt.audio.player.h"
 #include "platform/qt.audio.recorder.h"
 #include "platform/qt.text.to.speech.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<QtAudioRecorder *>(&AudioRecorder::g()));
         QVERIFY(dynamic_cast<QtAudioPlayer *>(PlatformFactory<AudioPlayer>::g().make().get()));
         QVERIFY(dynamic_cast<QtTextToSpeech *>(PlatformFactory<TextToSpeech>::g().make().get()));
+        QVERIFY(dynamic_cast<PocketSphinxRecognizer *>(&SpeechRecognizer::g()));
         gi.reset();
 
         auto &opener = gi.registerSingleton<UrlOpener>(std::make_unique<FakeUrlOpener>());
