@@ -43,7 +43,6 @@ public:
 
     static constexpr const char *listening = "listening";
     static constexpr const char *notListening = "notListening";
-    static constexpr const char *done = "done";
 
     using QObject::QObject;
 
