@@ -15,14 +15,27 @@ QJsonObject itself(const QJsonObject &object)
     return object;
 }
 
+// The form the application sends ({"Item": {...}, "Tags": [...]}) read back.
+ItemWithTags sentForm(const QString &json)
+{
+    const QJsonObject sent = decodeJsonObject(json);
+    ItemWithTags item{Items::fromJson(sent.value(QStringLiteral("Item")).toObject()), {}, {}, {}};
+    for (const QJsonValue &tag : sent.value(QStringLiteral("Tags")).toArray())
+        item.tags.append(Tags::fromJson(tag.toObject()));
+    return item;
+}
+
 void read(const QJsonObject &object)
 {
+    ItemWithTags item;
     try {
-        const ItemWithTags item = ItemWithTags::fromJson(object);
-        (void)item.toJson();
-        (void)item.toString();
+        item = ItemWithTags::fromJson(object);
     } catch (const JsonTypeError &) {
+        return;
     }
+    (void)item.toString();
+    // What was read is sent back unchanged.
+    fuzz::require(sentForm(item.toJson()) == item);
 }
 
 } // namespace

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const PracticeWithItemWithTags &entry :
          readJsonList(QStringLiteral("practice/Get"), body, &PracticeWithItemWithTags::fromJson)) {
         (void)entry.toJson();
-        (void)entry.practice.toJson();
         (void)entry.practice.toString();
+        // A graded practice is sent in the row's own form.
+        fuzz::require(Practices::fromJson(decodeJsonObject(entry.practice.toJson())) == entry.practice);
     }
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const ScriptureReference passage = ScriptureReference::fromJson(decodeJsonObject(fuzz::text(data, size)));
         (void)passage.content();
-        (void)passage.toJson();
+        fuzz::require(ScriptureReference::fromJson(decodeJsonObject(passage.toJson())) == passage);
         (void)passage.toString();
         (void)qHash(passage);
         const Scripture row = Scripture::fromLists(passage.reference, passage.version, passage.title,

@@ -20,4 +20,11 @@ inline QString text(const uint8_t *data, size_t size)
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
+// A property the code promises; a broken one stops the run like a crash.
+inline void require(bool holds)
+{
+    if (!holds)
+        __builtin_trap();
+}
+
 } // namespace fuzz

@@ -37,7 +37,16 @@ QString jsonString(const QString &text)
     QString quoted;
     quoted.reserve(text.size() + 2);
     quoted += u'"';
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A surrogate outside a pair cannot be written as UTF-8 (it would
+        // arrive as "?"): escaped, it reads back as itself.
+        if (c.isSurrogate()) {
+            const bool pairs = c.isHighSurrogate() ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                                                   : i > 0 && text[i - 1].isHighSurrogate();
+            quoted += pairs ? QString(c) : u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            continue;
+        }
         switch (c.unicode()) {
         case u'"': quoted += u"\\\""_s; break;
         case u'\\': quoted += u"\\\\"_s; break;

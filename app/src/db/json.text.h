@@ -20,8 +20,8 @@ private:
     QStringList m_members;
 };
 
-// A text as a JSON string: quoted, with quotes, backslashes and control
-// characters escaped.
+// A text as a JSON string: quoted, with quotes, backslashes, control
+// characters and unpaired surrogates escaped.
 QString jsonString(const QString &text);
 // An array of values that are JSON text already.
 QString jsonArray(const QStringList &jsonValues);

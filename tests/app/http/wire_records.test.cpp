@@ -122,6 +122,9 @@ private Q_SLOTS:
         QTest::newRow("line breaks and tab") << QStringLiteral("a\nb\r\tc") << QStringLiteral("\"a\\nb\\r\\tc\"");
         QTest::newRow("other control") << QStringLiteral("x\x01y\x1f") << QStringLiteral("\"x\\u0001y\\u001f\"");
         QTest::newRow("beyond ASCII") << QStringLiteral("Psalm \u00e9\u2014\U0001F600") << QStringLiteral("\"Psalm \u00e9\u2014\U0001F600\"");
+        QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b") << QStringLiteral("\"a\\ud800b\"");
+        QTest::newRow("lone low surrogate at the end") << QStringLiteral("a") + QChar(0xdc00) << QStringLiteral("\"a\\udc00\"");
+        QTest::newRow("pair in the wrong order") << QString(QChar(0xde00)) + QChar(0xd83d) << QStringLiteral("\"\\ude00\\ud83d\"");
     }
     void textsAreEscaped()
     {
