@@ -8,6 +8,8 @@
 #include "json.request.h"
 #include "practice.update.h"
 
+#include <cmath>
+
 namespace {
 
 template<typename Read>
@@ -16,9 +18,28 @@ void refusedAs400(Read read)
     try {
         read();
     } catch (const HttpError &error) {
-        if (error.status() != HttpError::Status::BadRequest)
-            __builtin_trap();
+        fuzz::require(error.status() == HttpError::Status::BadRequest);
     }
+}
+
+bool isTitle(const QString &title)
+{
+    return !title.isEmpty() && title.size() <= ItemDraft::maxTitleLength;
+}
+
+// What the readers promise the stores of what they accept.
+void checkDraft(const ItemDraft &draft)
+{
+    fuzz::require(isTitle(draft.title) && !draft.content.isEmpty());
+    for (const ItemDraft::TagRef &tag : draft.tags)
+        fuzz::require(tag.id > 0 || isTitle(tag.title));
+}
+
+void checkUpdate(const PracticeUpdate &update)
+{
+    fuzz::require(update.grade >= 0 && update.grade <= PracticeUpdate::maxGrade && update.interval >= 0
+                  && update.repetition >= 0 && std::isfinite(update.ease)
+                  && update.ease >= PracticeUpdate::minimumEase);
 }
 
 } // namespace
@@ -30,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QJsonObject object = JsonRequest::parseObject(body);
         refusedAs400([&] { (void)JsonRequest::requireString(object, QStringLiteral("email")); });
         refusedAs400([&] { (void)JsonRequest::requireString(object, QStringLiteral("token")); });
-        refusedAs400([&] { (void)ItemDraft::fromJson(object); });
-        refusedAs400([&] { (void)PracticeUpdate::fromJson(object); });
+        refusedAs400([&] { checkDraft(ItemDraft::fromJson(object)); });
+        refusedAs400([&] { checkUpdate(PracticeUpdate::fromJson(object)); });
     });
     refusedAs400([&] { (void)JsonRequest::toInteger(JsonRequest::parseValue(body), QStringLiteral("the body")); });
     return 0;
