@@ -18,6 +18,7 @@
 #include "screens/item/item.edit.screen.h"
 #include "screens/root.screen.h"
 #include "test_server.h"
+#include "ui_driver.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -37,14 +38,6 @@ Q_IMPORT_QML_PLUGIN(KardiaPlugin)
 
 namespace {
 const QString email = QStringLiteral("ui@example.org");
-
-bool anyStackBusy(QQuickItem *item)
-{
-    if (item->inherits("QQuickStackView") && item->property("busy").toBool())
-        return true;
-    const auto children = item->childItems();
-    return std::any_of(children.begin(), children.end(), anyStackBusy);
-}
 } // namespace
 
 class UiTest : public QObject
@@ -53,60 +46,16 @@ class UiTest : public QObject
 
     TestServer m_server;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QString m_shots;
+    UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"))};
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()); }
-
-    // The visible item with that objectName, searched through the visual tree
-    // (popups included); the last one found is the topmost screen's.
-    QQuickItem *item(const QString &name) const
-    {
-        QQuickItem *top = window()->contentItem();
-        while (top->parentItem())
-            top = top->parentItem();
-        QQuickItem *found = nullptr;
-        std::function<void(QQuickItem *)> visit = [&](QQuickItem *node) {
-            if (!node->isVisible())
-                return;
-            if (node->objectName() == name)
-                found = node;
-            for (QQuickItem *child : node->childItems())
-                visit(child);
-        };
-        visit(top);
-        return found;
-    }
-
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-
-    bool click(const QString &name)
-    {
-        QQuickItem *target = item(name);
-        if (!target || !target->isEnabled())
-            return false;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-        return true;
-    }
-
-    void typeText(const QString &text)
-    {
-        for (QChar c : text)
-            QTest::keyClick(window(), c.toLatin1());
-    }
-
+    QQuickWindow *window() const { return m_ui.window(); }
+    QQuickItem *item(const QString &name) const { return m_ui.item(name); }
+    QString textOf(const QString &name) const { return m_ui.textOf(name); }
+    bool click(const QString &name) { return m_ui.click(name); }
+    void typeText(const QString &text) { m_ui.typeText(text); }
     void typeInto(const QString &fieldName, const QString &text)
     {
-        QQuickItem *input = item(fieldName);
-        QVERIFY2(input, qPrintable(fieldName));
-        auto *field = input->property("field").value<QQuickItem *>();
-        QVERIFY(field);
-        field->forceActiveFocus();
-        typeText(text);
+        QVERIFY2(m_ui.typeInto(fieldName, text), qPrintable(fieldName));
     }
 
     // Presses on one item, moves in steps onto another and lets go there.
@@ -150,48 +99,15 @@ class UiTest : public QObject
         return screen;
     }
 
-    // Until no page is moving and the window has drawn what it shows.
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!anyStackBusy(window()->contentItem()), 10000);
-        QTRY_COMPARE(item(QStringLiteral("appView"))->opacity(), 1.0); // the theme has faded in
-        QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
-        window()->update();
-        QVERIFY(swapped.wait(5000));
-    }
-
-    void waitForRoute(const QString &route)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(NavService::g().navigator()->topRoute(), route, 15000);
-        settle();
-    }
-
+    void settle() { QVERIFY(m_ui.settle()); }
+    void waitForRoute(const QString &route) { QVERIFY(m_ui.waitForRoute(route)); }
     template<typename T>
     bool waitForTop()
     {
-        const bool ok = QTest::qWaitFor([] { return qobject_cast<T *>(NavService::g().navigator()->top()); }, 15000);
-        settle();
-        return ok;
+        return m_ui.waitForTop<T>() != nullptr;
     }
-
-    // At the default size, and once more at 1280×800 where a wide window
-    // must keep its lines readable.
-    void shot(const QString &name)
-    {
-        const QSize size = window()->size();
-        for (const QSize &at : {size, QSize(1280, 800)}) {
-            if (window()->size() != at) {
-                window()->resize(at);
-                settle();
-            }
-            const QImage image = window()->grabWindow();
-            QVERIFY(!image.isNull());
-            const QString suffix = at == size ? QString() : QStringLiteral("-wide");
-            QVERIFY(image.save(m_shots + QLatin1Char('/') + name + suffix + QStringLiteral(".png")));
-        }
-        window()->resize(size);
-        settle();
-    }
+    // At the default size, and once more at 1280×800.
+    void shot(const QString &name) { QVERIFY(m_ui.shot(name, true)); }
 
     void shootRootTabs(const QString &mode)
     {
@@ -324,8 +240,6 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("kardia"));
         QVERIFY(m_server.start());
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively(); // a first run
-        m_shots = qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"));
-        QDir().mkpath(m_shots);
         qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
         putOnTheServerList({QStringLiteral("Philippians 4:13"), QStringLiteral("John 3:16")});
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -335,6 +249,7 @@ private Q_SLOTS:
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_ui.attach(m_engine.get());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 
