@@ -6,8 +6,10 @@
 
 #include "platform/qt.audio.recorder.h"
 
+#include <QAudioSource>
 #include <QDateTime>
 #include <QDir>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,30 @@ private Q_SLOTS:
             const QString fault = recordedSpeechFault(path);
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
+    }
+
+    // A recorder that has stopped lets go of the microphone: another reader
+    // (the speech recogniser) opens it and hears what is said.
+    void afterStopTheMicrophoneIsFree()
+    {
+        QtAudioRecorder recorder;
+        QVERIFY(blockingWait(recorder.start(recordingPath())));
+        QVERIFY(m_rig.speak(QStringLiteral("For God so loved the world")));
+        blockingWait(recorder.stop());
+        QVERIFY(!recorder.isRecording());
+
+        QAudioFormat format;
+        format.setSampleRate(16000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        QAudioSource source(QMediaDevices::defaultAudioInput(), format);
+        QIODevice *input = source.start();
+        QVERIFY(input);
+        qint64 heard = 0;
+        connect(input, &QIODevice::readyRead, this, [&] { heard += input->readAll().size(); });
+        QVERIFY(m_rig.speak(QStringLiteral("that he gave his only begotten Son")));
+        QVERIFY2(heard > 16000 * 2, qPrintable(QString::number(heard))); // over a second of it
+        source.stop();
     }
 
     void withoutMicrophoneNothingStarts()

@@ -18,6 +18,7 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/rearrange.screen.h"
 #include "screens/practice/record.screen.h"
+#include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
 #include "screens/root.screen.h"
 #include "screens/settings/theme.service.h"
@@ -237,6 +238,16 @@ private Q_SLOTS:
         }
         complete();
 
+        // Recited by flite into the rig's microphone and followed by the
+        // recogniser; listening starts 500 ms after the first frame.
+        auto *speak = openMode<SpeakScreen>(QStringLiteral("modeSpeak"));
+        QVERIFY(speak);
+        QVERIFY(QTest::qWaitFor([speak] { return speak->isListening(); }, 20000));
+        shoot(QStringLiteral("12-speak"));
+        QVERIFY(m_rig.speak(speak->_remainingWords().join(QLatin1Char(' '))));
+        QVERIFY(m_rig.silence(1)); // the end of the utterance
+        complete(90000);
+
         auto *type = openMode<TypeScreen>(QStringLiteral("modeType"));
         QVERIFY(type);
         QVERIFY(m_ui.focusIsOnTopScreen());
@@ -255,7 +266,7 @@ private Q_SLOTS:
     {
         const QList<JournalRow> expected{
             {m_itemId, 1, 1, 0, 1.96}, {m_itemId, 2, 1, 0, 1.64}, {m_itemId, 3, 1, 1, 1.50},
-            {m_itemId, 4, 6, 2, 1.50}, {m_itemId, 6, 9, 3, 1.66}};
+            {m_itemId, 4, 6, 2, 1.50}, {m_itemId, 5, 9, 3, 1.60}, {m_itemId, 6, 14, 4, 1.76}};
         const QList<JournalRow> rows = journal();
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {

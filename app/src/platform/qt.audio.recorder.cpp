@@ -87,8 +87,10 @@ QCoro::Task<bool> QtAudioRecorder::start(QString path)
         }
     }
     m_busy = false;
-    if (m_failed)
+    if (m_failed) {
+        releasePipeline();
         co_return false;
+    }
     setRecording(true);
     co_return true;
 }
@@ -115,6 +117,7 @@ QCoro::Task<> QtAudioRecorder::stop()
         settleFile();
         setRecording(false);
     }
+    releasePipeline();
 }
 
 void QtAudioRecorder::onStateChanged(QMediaRecorder::RecorderState state)
@@ -145,7 +148,21 @@ void QtAudioRecorder::fail(const QString &message)
         settleFile();
         setRecording(false);
     }
+    // Reported from inside the recorder's own signals: released afterwards.
+    QMetaObject::invokeMethod(this, &QtAudioRecorder::releasePipeline, Qt::QueuedConnection);
     Q_EMIT errorOccurred(message);
+}
+
+void QtAudioRecorder::releasePipeline()
+{
+    // A stopped QMediaRecorder keeps its capture pipeline, and with it the
+    // microphone, open; anyone else opening the microphone would then wait
+    // on it. The next start builds a fresh one.
+    if (isRecording() || m_busy)
+        return;
+    m_recorder.reset(); // before the session it is attached to
+    m_input.reset();
+    m_session.reset();
 }
 
 void QtAudioRecorder::settleFile()

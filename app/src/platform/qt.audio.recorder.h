@@ -41,6 +41,7 @@ private:
     void onStateChanged(QMediaRecorder::RecorderState state);
     void onError(QMediaRecorder::Error error, const QString &message);
     void fail(const QString &message);
+    void releasePipeline();
     // Moves the finished file from where Qt wrote it to the requested path.
     void settleFile();
 
