@@ -96,16 +96,34 @@ private Q_SLOTS:
         QVERIFY(!await(initialize(speech, run)));
     }
 
-    // Partial results while the words come, then the final one, then "notListening".
+    // Partial results while the words come, then the final one, then
+    // "notListening". Each row is the first utterance of a new recogniser,
+    // the one heard before the recogniser has learnt the microphone.
+    void followsThePassage_data()
+    {
+        QTest::addColumn<QString>("passage");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<int>("leastFollowed");
+        // Recognition is not exact: all but one word, in order.
+        QTest::newRow("Psalm 23:1") << QStringLiteral("The LORD is my shepherd; I shall not want.")
+                                    << QStringLiteral("The Lord is my shepherd I shall not want") << 8;
+        QTest::newRow("Hebrews 11:1")
+            << QStringLiteral("Now faith is the substance of things hoped for, the evidence of things not seen.")
+            << QStringLiteral("Now faith is the substance of things hoped for, the evidence of things not seen.") << 14;
+    }
     void followsThePassage()
     {
+        QFETCH(QString, passage);
+        QFETCH(QString, spoken);
+        QFETCH(int, leastFollowed);
+        const QStringList words = passage.split(QLatin1Char(' '));
         PocketSphinxRecognizer speech;
         Run run;
         QVERIFY(await(initialize(speech, run)));
-        speech.setExpectedWords(psalm);
+        speech.setExpectedWords(words);
         await(listen(speech, run));
         QVERIFY(speech.isListening());
-        QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd I shall not want")));
+        QVERIFY(m_rig.speak(spoken));
         QVERIFY(m_rig.silence(1.5));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
         QVERIFY(!speech.isListening());
@@ -113,13 +131,12 @@ private Q_SLOTS:
         QVERIFY(!run.results.first().final);
         QVERIFY(run.results.last().final);
         QCOMPARE(run.resultsBeforeEnd, run.results.size());
-        // Recognition is not exact: at least eight of the nine words, in order.
         const QString heard = run.results.last().best();
         QStringList target;
-        for (const QString &word : psalm)
+        for (const QString &word : words)
             target << WordService::normalize(word);
         const int followed = SpeakScreen::matchTranscript(WordService::getBySpace(heard), 0, target, 0).count;
-        QVERIFY2(followed >= 8, qPrintable(heard));
+        QVERIFY2(followed >= leastFollowed, qPrintable(heard));
         QVERIFY(speech.audioSeconds() > 2);
     }
 

@@ -243,10 +243,13 @@ private Q_SLOTS:
         auto *speak = openMode<SpeakScreen>(QStringLiteral("modeSpeak"));
         QVERIFY(speak);
         QVERIFY(QTest::qWaitFor([speak] { return speak->isListening(); }, 20000));
-        shoot(QStringLiteral("12-speak"));
+        QVERIFY(m_ui.click(QStringLiteral("hintButton")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("remainingWords")));
         QVERIFY(m_rig.speak(speak->_remainingWords().join(QLatin1Char(' '))));
         QVERIFY(m_rig.silence(1)); // the end of the utterance
-        complete(90000);
+        QVERIFY(QTest::qWaitFor([speak] { return speak->completed(); }, 90000));
+        shoot(QStringLiteral("12-speak"));
+        complete();
 
         auto *type = openMode<TypeScreen>(QStringLiteral("modeType"));
         QVERIFY(type);

@@ -24,7 +24,11 @@ Flickable {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
         font.pixelSize: root.fontSize
-        lineHeight: root.lineHeight
+        // Each line exactly font size × line height, as the box's height
+        // assumes (a proportional line height would scale the font's own
+        // line spacing and cut the first line off).
+        lineHeightMode: Text.FixedHeight
+        lineHeight: root.fontSize * root.lineHeight
         color: Theme.onSurface
         onImplicitHeightChanged: root.contentY = Math.max(0, implicitHeight - root.height)
     }

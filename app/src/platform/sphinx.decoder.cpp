@@ -139,6 +139,7 @@ void SphinxDecoder::startRun(int run, int pauseMs, int listenMs, bool partials)
     m_lastPartial.clear();
     m_sincePartialMs = 0;
     m_lastSpeechMs = 0;
+    m_runAudio.clear();
     m_runClock.start();
     m_limits.start(100);
     if (m_hasSearch)
@@ -167,6 +168,8 @@ void SphinxDecoder::decode(const QByteArray &pcm)
         checkLimits(); // nothing to listen for: the run waits for its limits
         return;
     }
+    if (!m_channelLearned)
+        m_runAudio.append(pcm);
     QElapsedTimer clock;
     clock.start();
     ps_process_raw(m_ps, reinterpret_cast<const int16 *>(pcm.constData()), size_t(samples), FALSE, FALSE);
@@ -212,11 +215,32 @@ void SphinxDecoder::endRun()
         clock.start();
         ps_end_utt(m_ps);
         const char *hyp = ps_get_hyp(m_ps, nullptr);
-        m_decodingUs += clock.nsecsElapsed() / 1000;
         // A search cut off mid-word has no complete path: the partial stands.
-        const QString text = hyp && *hyp ? QString::fromUtf8(hyp) : m_lastPartial;
+        QString text = hyp && *hyp ? QString::fromUtf8(hyp) : m_lastPartial;
+        if (m_inUtterance && !m_channelLearned) {
+            text = decodeWhole(text);
+            m_channelLearned = true;
+        }
+        m_decodingUs += clock.nsecsElapsed() / 1000;
+        m_runAudio.clear();
         if (m_inUtterance)
             Q_EMIT result(run, text, true);
     }
     Q_EMIT runEnded(run);
+}
+
+// Live decoding normalises the audio by a running estimate of the channel
+// (the cepstral mean) that starts from the model's training data and learns
+// the microphone only as utterances end, so the first utterance is heard
+// poorly. It is decoded once more as a whole, normalised by itself; the live
+// estimate has learnt from it for the utterances that follow.
+QString SphinxDecoder::decodeWhole(const QString &live)
+{
+    const qsizetype samples = m_runAudio.size() / 2;
+    if (samples == 0 || ps_start_utt(m_ps) < 0)
+        return live;
+    ps_process_raw(m_ps, reinterpret_cast<const int16 *>(m_runAudio.constData()), size_t(samples), FALSE, TRUE);
+    ps_end_utt(m_ps);
+    const char *hyp = ps_get_hyp(m_ps, nullptr);
+    return hyp && *hyp ? QString::fromUtf8(hyp) : live;
 }

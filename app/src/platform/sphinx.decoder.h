@@ -47,6 +47,7 @@ private:
     void decode(const QByteArray &pcm);
     void checkLimits();
     void endRun();
+    QString decodeWhole(const QString &live);
 
     ps_decoder_s *m_ps = nullptr;
     cmd_ln_s *m_config = nullptr;
@@ -65,6 +66,10 @@ private:
     qint64 m_lastSpeechMs = 0;
     int m_pauseMs = 0;
     int m_listenMs = 0;
+    // Until the first utterance has ended, the channel estimate is the
+    // model's own and the run's audio is kept for a second pass.
+    bool m_channelLearned = false;
+    QByteArray m_runAudio;
 
     std::atomic<qint64> m_audioMs{0};
     std::atomic<qint64> m_decodingUs{0};
