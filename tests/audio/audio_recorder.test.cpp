@@ -73,11 +73,7 @@ private Q_SLOTS:
         blockingWait(recorder.stop());
         QVERIFY(!recorder.isRecording());
 
-        QAudioFormat format;
-        format.setSampleRate(16000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(QMediaDevices::defaultAudioInput(), format);
+        QAudioSource source(QMediaDevices::defaultAudioInput(), AudioRig::micFormat());
         QIODevice *input = source.start();
         QVERIFY(input);
         qint64 heard = 0;

@@ -31,11 +31,7 @@ private Q_SLOTS:
 
     void speechReachesTheMicrophone()
     {
-        QAudioFormat format;
-        format.setSampleRate(16000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSource source(QMediaDevices::defaultAudioInput(), format);
+        QAudioSource source(QMediaDevices::defaultAudioInput(), AudioRig::micFormat());
         QIODevice *mic = source.start();
         QVERIFY(mic);
 

@@ -47,11 +47,7 @@ class Listener
 public:
     Listener()
     {
-        QAudioFormat format;
-        format.setSampleRate(16000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        m_source = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), format);
+        m_source = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), AudioRig::micFormat());
         QIODevice *input = m_source->start();
         QObject::connect(input, &QIODevice::readyRead, input, [input] { input->readAll(); });
     }

@@ -17,6 +17,15 @@ const QString script = QStringLiteral(KARDIA_AUDIO_RIG_SCRIPT);
 
 AudioRig::AudioRig() = default;
 
+QAudioFormat AudioRig::micFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(16000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 AudioRig::~AudioRig()
 {
     stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAudioFormat>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -49,6 +50,8 @@ public:
 
     static constexpr const char *speakerName = "speaker";
     static constexpr const char *micName = "mic";
+    // What the microphone delivers: 16 kHz mono 16-bit PCM.
+    static QAudioFormat micFormat();
 
 private:
     bool run(const QStringList &arguments);

@@ -4,6 +4,7 @@
 #include "globals/dev.global.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QMetaEnum>
 #include <QNetworkReply>
@@ -184,6 +185,9 @@ QCoro::Task<> initHttpClient()
         co_return; // created once per process; a second start-up reuses it
     auto *jar = new PersistentCookieJar(documentsDirectory() + QStringLiteral("/.cookies"));
     clientInstance() = std::make_unique<HttpClient>(apiBaseUrl(), jar);
+    // Gone with the application object, not after it: the network manager's
+    // thread still delivers events while it shuts down.
+    qAddPostRoutine([] { clientInstance().reset(); });
     co_return;
 }
 
