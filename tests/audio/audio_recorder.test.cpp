@@ -63,15 +63,18 @@ private Q_SLOTS:
         }
     }
 
-    // A recorder that has stopped lets go of the microphone: another reader
-    // (the speech recogniser) opens it and hears what is said.
-    void afterStopTheMicrophoneIsFree()
+    // A recorder that has let go of the microphone after a recording:
+    // another reader (the speech recogniser) opens it and hears what is said.
+    void releasedMicrophoneIsFree()
     {
         QtAudioRecorder recorder;
         QVERIFY(blockingWait(recorder.start(recordingPath())));
         QVERIFY(m_rig.speak(QStringLiteral("For God so loved the world")));
+        recorder.releaseMicrophone(); // recording: ignored
+        QVERIFY(recorder.isRecording());
         blockingWait(recorder.stop());
         QVERIFY(!recorder.isRecording());
+        recorder.releaseMicrophone();
 
         QAudioSource source(QMediaDevices::defaultAudioInput(), AudioRig::micFormat());
         QIODevice *input = source.start();

@@ -138,7 +138,7 @@ private Q_SLOTS:
             QVERIFY(recorder().isRecording());
 
             QVERIFY(m_rig.speak(words));
-            QVERIFY(m_rig.silence(0.5));
+            QVERIFY2(m_rig.silence(0.5), qPrintable(words));
             screen->toggleRecording();
             // Stored once the file is whole.
             QTRY_COMPARE_WITH_TIMEOUT(recordingOf(item.item.id()), std::optional(Recording(item.item.id(), path)), 15000);

@@ -32,6 +32,10 @@ public:
     // start, and recording is false. Does nothing when idle.
     virtual QCoro::Task<> stop() = 0;
 
+    // Lets go of the microphone while idle, for another reader of it (the
+    // speech recogniser); the next start takes it again.
+    virtual void releaseMicrophone() {}
+
     bool isRecording() const { return m_recording; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "pocketsphinx.recognizer.h"
 
+#include "audio.recorder.h"
 #include "globals/dev.global.h"
 #include "sphinx.decoder.h"
 
@@ -130,6 +131,8 @@ bool PocketSphinxRecognizer::openMicrophone()
     const QAudioDevice device = m_inputDevice();
     if (device.isNull())
         return false;
+    if (gi.isRegistered<AudioRecorder>())
+        AudioRecorder::g().releaseMicrophone();
     m_source = new QAudioSource(device, pcm16kMono(), this);
     // Room for two seconds, so a busy moment loses nothing.
     m_source->setBufferSize(bytesPerSecond * 2);

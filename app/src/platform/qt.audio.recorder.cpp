@@ -87,10 +87,8 @@ QCoro::Task<bool> QtAudioRecorder::start(QString path)
         }
     }
     m_busy = false;
-    if (m_failed) {
-        releasePipeline();
+    if (m_failed)
         co_return false;
-    }
     setRecording(true);
     co_return true;
 }
@@ -117,7 +115,6 @@ QCoro::Task<> QtAudioRecorder::stop()
         settleFile();
         setRecording(false);
     }
-    releasePipeline();
 }
 
 void QtAudioRecorder::onStateChanged(QMediaRecorder::RecorderState state)
@@ -148,16 +145,15 @@ void QtAudioRecorder::fail(const QString &message)
         settleFile();
         setRecording(false);
     }
-    // Reported from inside the recorder's own signals: released afterwards.
-    QMetaObject::invokeMethod(this, &QtAudioRecorder::releasePipeline, Qt::QueuedConnection);
     Q_EMIT errorOccurred(message);
 }
 
-void QtAudioRecorder::releasePipeline()
+void QtAudioRecorder::releaseMicrophone()
 {
     // A stopped QMediaRecorder keeps its capture pipeline, and with it the
-    // microphone, open; anyone else opening the microphone would then wait
-    // on it. The next start builds a fresh one.
+    // microphone, open; another reader opening the microphone would wait on
+    // it for ever. Kept otherwise: a fresh pipeline started at once may
+    // never start capturing.
     if (isRecording() || m_busy)
         return;
     m_recorder.reset(); // before the session it is attached to

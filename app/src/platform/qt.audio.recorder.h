@@ -31,6 +31,7 @@ public:
     bool hasPermission() const override { return true; }
     QCoro::Task<bool> start(QString path) override;
     QCoro::Task<> stop() override;
+    void releaseMicrophone() override;
 
 Q_SIGNALS:
     // Any change of the underlying recorder: a state change or an error.
@@ -41,7 +42,6 @@ private:
     void onStateChanged(QMediaRecorder::RecorderState state);
     void onError(QMediaRecorder::Error error, const QString &message);
     void fail(const QString &message);
-    void releasePipeline();
     // Moves the finished file from where Qt wrote it to the requested path.
     void settleFile();
 
