@@ -4,6 +4,7 @@
 
 #include <QAudioInput>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaCaptureSession>
@@ -16,6 +17,10 @@ namespace {
 constexpr int bitRate = 128000;
 constexpr int sampleRate = 44100;
 constexpr int channelCount = 2;
+// How long Qt 6.4's capture pipeline may take to go back to playing, in the
+// background, after it is built or a recording has ended; a record() that
+// comes meanwhile leaves it paused, capturing nothing.
+constexpr std::chrono::milliseconds settleTime(1000);
 
 } // namespace
 
@@ -51,6 +56,7 @@ void QtAudioRecorder::ensureRecorder()
     m_recorder->setAudioSampleRate(sampleRate);
     m_recorder->setAudioChannelCount(channelCount);
 
+    m_settled.setRemainingTime(settleTime);
     connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, this, &QtAudioRecorder::onStateChanged);
     connect(m_recorder.get(), &QMediaRecorder::errorOccurred, this, &QtAudioRecorder::onError);
 }
@@ -68,15 +74,20 @@ QCoro::Task<bool> QtAudioRecorder::start(QString path)
     }
     ensureRecorder();
     m_input->setDevice(device);
+    m_busy = true;
+    const QPointer<QtAudioRecorder> alive(this);
+    if (const qint64 wait = m_settled.remainingTime(); wait > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+        if (!alive)
+            co_return false;
+    }
     m_path = path;
     m_failed = false;
-    m_busy = true;
     // Qt refuses to overwrite; an old file at the path is replaced, as asked.
     QFile::remove(path);
     m_recorder->setOutputLocation(QUrl::fromLocalFile(path));
     m_recorder->record();
 
-    const QPointer<QtAudioRecorder> alive(this);
     while (m_recorder->recorderState() != QMediaRecorder::RecordingState && !m_failed) {
         const auto event = co_await qCoro(this, &QtAudioRecorder::recorderEvent, m_timeout);
         if (!alive)
@@ -111,6 +122,7 @@ QCoro::Task<> QtAudioRecorder::stop()
         }
     }
     m_busy = false;
+    m_settled.setRemainingTime(settleTime);
     if (isRecording()) {
         settleFile();
         setRecording(false);

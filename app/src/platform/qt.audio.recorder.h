@@ -3,6 +3,7 @@
 #include "audio.recorder.h"
 
 #include <QAudioDevice>
+#include <QDeadlineTimer>
 #include <QMediaRecorder>
 #include <QUrl>
 
@@ -54,4 +55,5 @@ private:
     QString m_path;
     bool m_failed = false;
     bool m_busy = false; // a start or stop is under way
+    QDeadlineTimer m_settled; // when the pipeline may record again
 };
