@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <type_traits>
 
 namespace WireJson {
 namespace {
@@ -16,13 +17,40 @@ void writeEscape(QByteArray &out, char16_t unit)
         out += hexDigits[(unit >> shift) & 0xf];
 }
 
-// "name": with the comma before every member but the first.
-void member(QByteArray &out, const char *name, bool first = false)
+// One JSON object, its members written in the order given; the closing
+// brace goes in at the end of the statement that made it.
+class Object
 {
-    out += first ? "{\"" : ",\"";
-    out += name;
-    out += "\":";
-}
+public:
+    explicit Object(QByteArray &out)
+        : m_out(out)
+    {
+        m_out += '{';
+    }
+    ~Object() { m_out += '}'; }
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+
+    template<typename Value>
+    Object &field(const char *name, const Value &value)
+    {
+        m_out += m_empty ? "\"" : ",\"";
+        m_empty = false;
+        m_out += name;
+        m_out += "\":";
+        if constexpr (std::is_same_v<Value, QString>)
+            writeString(m_out, value);
+        else if constexpr (std::is_arithmetic_v<Value>)
+            writeNumber(m_out, value);
+        else
+            write(m_out, value);
+        return *this;
+    }
+
+private:
+    QByteArray &m_out;
+    bool m_empty = true;
+};
 
 } // namespace
 
@@ -84,82 +112,57 @@ void writeNumber(QByteArray &out, double number)
 
 void write(QByteArray &out, const Tag &tag)
 {
-    member(out, "changedBy", true);
-    writeNumber(out, tag.changedBy);
-    member(out, "count");
-    writeNumber(out, tag.count);
-    member(out, "id");
-    writeNumber(out, tag.id);
-    member(out, "lastChange");
-    writeString(out, tag.lastChange);
-    member(out, "title");
-    writeString(out, tag.title);
-    out += '}';
+    Object(out)
+        .field("changedBy", tag.changedBy)
+        .field("count", tag.count)
+        .field("id", tag.id)
+        .field("lastChange", tag.lastChange)
+        .field("title", tag.title);
 }
 
 void write(QByteArray &out, const Item &item)
 {
-    member(out, "changedBy", true);
-    writeNumber(out, item.changedBy);
-    member(out, "content");
-    writeString(out, item.content);
-    member(out, "createdBy");
-    writeNumber(out, item.createdBy);
-    member(out, "id");
-    writeNumber(out, item.id);
-    member(out, "lastChange");
-    writeString(out, item.lastChange);
-    member(out, "title");
-    writeString(out, item.title);
-    out += '}';
+    Object(out)
+        .field("changedBy", item.changedBy)
+        .field("content", item.content)
+        .field("createdBy", item.createdBy)
+        .field("id", item.id)
+        .field("lastChange", item.lastChange)
+        .field("title", item.title);
 }
 
 void write(QByteArray &out, const ItemWithTags &itemWithTags)
 {
-    member(out, "item", true);
-    write(out, itemWithTags.item);
-    member(out, "tags");
-    write(out, itemWithTags.tags);
-    out += '}';
+    Object(out)
+        .field("item", itemWithTags.item)
+        .field("tags", itemWithTags.tags);
 }
 
 void write(QByteArray &out, const Practice &practice)
 {
-    member(out, "ease", true);
-    writeNumber(out, practice.ease);
-    member(out, "grade");
-    writeNumber(out, practice.grade);
-    member(out, "interval");
-    writeNumber(out, practice.interval);
-    member(out, "itemId");
-    writeNumber(out, practice.itemId);
-    member(out, "lastChange");
-    writeString(out, practice.lastChange);
-    member(out, "repetition");
-    writeNumber(out, practice.repetition);
-    member(out, "userId");
-    writeNumber(out, practice.userId);
-    out += '}';
+    Object(out)
+        .field("ease", practice.ease)
+        .field("grade", practice.grade)
+        .field("interval", practice.interval)
+        .field("itemId", practice.itemId)
+        .field("lastChange", practice.lastChange)
+        .field("repetition", practice.repetition)
+        .field("userId", practice.userId);
 }
 
 void write(QByteArray &out, const PracticeWithItem &entry)
 {
-    member(out, "itemWithTags", true);
-    write(out, entry.itemWithTags);
-    member(out, "practice");
-    write(out, entry.practice);
-    out += '}';
+    Object(out)
+        .field("itemWithTags", entry.itemWithTags)
+        .field("practice", entry.practice);
 }
 
 void write(QByteArray &out, const User &user)
 {
-    member(out, "email", true);
-    writeString(out, user.email);
-    member(out, "id");
-    writeNumber(out, user.id);
-    member(out, "name");
-    writeString(out, user.name);
-    out += '}';
+    Object(out)
+        .field("email", user.email)
+        .field("id", user.id)
+        .field("name", user.name);
 }
 
 } // namespace WireJson
