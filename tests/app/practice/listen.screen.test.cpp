@@ -1,13 +1,10 @@
 // The listen screen through its C++ class with a speech engine and a player
 // that are doubles: what each engine event does, the progress count, the
 // stop rules, recordings, and texts or recordings that cannot be played.
-#include "blocking_wait.h"
-#include "db.fixture.h"
 #include "fake_audio_player.h"
 #include "fake_text_to_speech.h"
-#include "fault_server.h"
 #include "log_capture.h"
-#include "shell.fixture.h"
+#include "mode.fixture.h"
 
 #include "db/database.h"
 #include "db/practicechanges.db.h"
@@ -31,7 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString stamp = QStringLiteral("2024-05-01T09:30:12");
 const QString tenWords = QStringLiteral("In the beginning God created the heaven and the earth.");
 const QStringList settings{QStringLiteral("volume 1"), QStringLiteral("rate 0.4"), QStringLiteral("pitch 1")};
 
@@ -56,20 +52,13 @@ class ListenScreenTest : public QObject
 {
     Q_OBJECT
 
-    FaultServer m_server; // the practice list answers empty; writes are only recorded
+    ModeFixture m_fixture;
     QList<FakeTextToSpeech *> m_engines;
     QList<FakeAudioPlayer *> m_players;
     QString m_speakError; // given to every engine made
 
     NavService &nav() { return NavService::g(); }
     Navigator &stack() { return *nav().navigator(); }
-
-    ItemWithTags listed(qint64 id, const QString &content)
-    {
-        const ItemWithTags item{Item(id, QStringLiteral("Item %1").arg(id), content, stamp, 0), {}, {}, {}};
-        blockingWait(PracticeService::g().add(item, false));
-        return item;
-    }
 
     // Opens the screen above the root screen, as the mode choice does, and
     // waits until it has looked for a recording and asked to play.
@@ -116,14 +105,7 @@ class ListenScreenTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_server.listen());
-        m_server.answer("practice/Get", FaultServer::response(200, "[]"));
-        blockingWait(initHttpClient());
-        httpClient().setBaseUrl(m_server.baseUrl());
-        blockingWait(initDatabase());
-    }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
 
     void init()
     {
@@ -147,17 +129,12 @@ private Q_SLOTS:
         stack().push(QStringLiteral("/below"), std::make_unique<Screen>(QStringLiteral("Below.qml")));
     }
 
-    void cleanup() { stack().closeAll(); }
-
-    void cleanupTestCase()
-    {
-        gi.reset();
-        closeDatabase();
-    }
+    void cleanup() { m_fixture.closeScreens(); }
+    void cleanupTestCase() { m_fixture.end(); }
 
     void chosenFromTheModeList()
     {
-        const ItemWithTags item = listed(1, tenWords);
+        const ItemWithTags item = ModeFixture::listed(1, tenWords);
         nav().to(QStringLiteral("/practiceScreen"), QVariant::fromValue(item));
         qobject_cast<PracticeScreen *>(stack().top())->_onModeSelected(int(PracticeMode::listen));
         auto *screen = qobject_cast<ListenScreen *>(stack().top());
@@ -169,7 +146,7 @@ private Q_SLOTS:
     // Without a recording the text is spoken once, after the settings.
     void openingSpeaksTheText()
     {
-        ListenScreen *screen = open(listed(2, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(2, tenWords));
         QVERIFY(screen);
         QCOMPARE(m_engines.size(), 1);
         QVERIFY(m_players.isEmpty());
@@ -220,7 +197,7 @@ private Q_SLOTS:
         QFETCH(double, progress);
         QFETCH(bool, counting);
         QFETCH(bool, completed);
-        ListenScreen *screen = open(listed(3, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(3, tenWords));
         QVERIFY(screen);
         LogCapture lines;
 
@@ -239,7 +216,7 @@ private Q_SLOTS:
     void tickArithmetic()
     {
         QCOMPARE(ListenScreen::expectedLength(tenWords), 6000ms);
-        ListenScreen *screen = open(listed(4, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(4, tenWords));
         QVERIFY(screen);
         drive(screen, {QStringLiteral("start")});
         for (int tick = 1; tick <= 60; ++tick) {
@@ -254,7 +231,7 @@ private Q_SLOTS:
     // One real tick of 100 ms.
     void theTimerTicksEvery100Ms()
     {
-        ListenScreen *screen = open(listed(5, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(5, tenWords));
         QVERIFY(screen);
         screen->setTickInterval(100ms);
         drive(screen, {QStringLiteral("start")});
@@ -273,7 +250,7 @@ private Q_SLOTS:
     void stopDuringSpeech()
     {
         QFETCH(int, answer);
-        ListenScreen *screen = open(listed(6, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(6, tenWords));
         QVERIFY(screen);
         drive(screen, {QStringLiteral("start"), QStringLiteral("tickx12")});
         engine().stopAnswer = answer;
@@ -304,7 +281,7 @@ private Q_SLOTS:
     // A recording plays instead of speech; "Completed" unlocks only at its end.
     void recordingPlaysToItsEnd()
     {
-        const ItemWithTags item = listed(7, tenWords);
+        const ItemWithTags item = ModeFixture::listed(7, tenWords);
         const QString path = recordingFile(QStringLiteral("7.m4a"));
         blockingWait(db().recordingsDao().upsert(7, path));
         ListenScreen *screen = open(item);
@@ -359,7 +336,7 @@ private Q_SLOTS:
         QFETCH(QString, recording);
         QFETCH(QString, speakError);
         QFETCH(QString, logged);
-        const ItemWithTags item = listed(8, text);
+        const ItemWithTags item = ModeFixture::listed(8, text);
         QString path;
         if (!recording.isEmpty()) {
             path = QDir(documentsDirectory()).filePath(recording);
@@ -390,7 +367,7 @@ private Q_SLOTS:
 
     void completedGrades3AndLeaves()
     {
-        ListenScreen *screen = open(listed(9, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(9, tenWords));
         QVERIFY(screen);
         drive(screen, {QStringLiteral("start"), QStringLiteral("complete")});
         QVERIFY(screen->completed());
@@ -408,7 +385,7 @@ private Q_SLOTS:
 
     void listenLaterWritesNothing()
     {
-        ListenScreen *screen = open(listed(10, tenWords));
+        ListenScreen *screen = open(ModeFixture::listed(10, tenWords));
         QVERIFY(screen);
         drive(screen, {QStringLiteral("start"), QStringLiteral("tickx5")});
         screen->_done();
@@ -421,7 +398,7 @@ private Q_SLOTS:
     // releases the player; late engine events change nothing.
     void closingLetsGoOfEverything()
     {
-        ListenScreen *speaking = open(listed(11, tenWords));
+        ListenScreen *speaking = open(ModeFixture::listed(11, tenWords));
         QVERIFY(speaking);
         drive(speaking, {QStringLiteral("start"), QStringLiteral("tickx3")});
         QPointer<ListenScreen> closing(speaking);
@@ -438,7 +415,7 @@ private Q_SLOTS:
             QVERIFY(!tts); // the engine went with the screen
         }
 
-        const ItemWithTags recorded = listed(12, tenWords);
+        const ItemWithTags recorded = ModeFixture::listed(12, tenWords);
         blockingWait(db().recordingsDao().upsert(12, recordingFile(QStringLiteral("12.m4a"))));
         QVERIFY(open(recorded));
         const auto played = player().journal;

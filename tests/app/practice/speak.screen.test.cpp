@@ -1,22 +1,14 @@
 // The speak screen through its C++ class with a recogniser double: following
 // a transcript word by word, supplying words, restarts, stop, closing, grading;
 // and the passage vocabulary the real recogniser builds its search from.
-#include "blocking_wait.h"
-#include "db.fixture.h"
 #include "fake_speech_recognizer.h"
-#include "fault_server.h"
 #include "log_capture.h"
-#include "shell.fixture.h"
+#include "mode.fixture.h"
 
-#include "db/database.h"
-#include "db/practicechanges.db.h"
-#include "http/http.client.h"
 #include "platform/passage.vocabulary.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/speak.screen.h"
 #include "services/frame.scheduler.h"
-#include "services/nav.service.h"
-#include "services/practice.service.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,14 +17,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString stamp = QStringLiteral("2024-05-01T09:30:12");
-const QString rootRoute = QStringLiteral("/rootScreen");
-
-ItemWithTags itemOf(qint64 id, const QString &content)
-{
-    return ItemWithTags{Item(id, QStringLiteral("Item %1").arg(id), content, stamp, 0), {}, {}, {}};
-}
 
 QList<PracticeChange> journal()
 {
@@ -58,18 +42,11 @@ class SpeakScreenTest : public QObject
 {
     Q_OBJECT
 
-    FaultServer m_server;
+    ModeFixture m_fixture;
     FakeSpeechRecognizer *m_speech = nullptr;
 
     NavService &nav() { return NavService::g(); }
-    Navigator &stack() { return *nav().navigator(); }
-
-    ItemWithTags listed(qint64 id, const QString &content)
-    {
-        const ItemWithTags item = itemOf(id, content);
-        blockingWait(PracticeService::g().add(item, false));
-        return item;
-    }
+    Navigator &stack() { return ModeFixture::stack(); }
 
     // Opened above the root screen with short waits; started unless told not to.
     SpeakScreen *open(const ItemWithTags &item, bool start = true, std::chrono::milliseconds wordInterval = 4s)
@@ -77,40 +54,24 @@ class SpeakScreenTest : public QObject
         auto screen = std::make_unique<SpeakScreen>(item);
         screen->setWordInterval(wordInterval);
         screen->setRestartDelay(10ms);
-        SpeakScreen *raw = screen.get();
-        nav().toScreen(std::move(screen));
+        SpeakScreen *raw = ModeFixture::open(std::move(screen));
         if (start)
             FrameScheduler::instance().frameDrawn();
         return raw;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_server.listen());
-        m_server.answer("practice/Get", FaultServer::response(200, "[]"));
-        blockingWait(initHttpClient());
-        httpClient().setBaseUrl(m_server.baseUrl());
-        blockingWait(initDatabase());
-    }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
 
     void init()
     {
-        startShell();
-        startRun();
-        gi.registerSingleton(std::make_unique<PracticeService>());
+        m_fixture.newRun();
         m_speech = static_cast<FakeSpeechRecognizer *>(
             &gi.registerSingleton<SpeechRecognizer>(std::make_unique<FakeSpeechRecognizer>()));
-        stack().push(rootRoute, stack().build(rootRoute, {}));
     }
 
-    void cleanup() { stack().closeAll(); }
-
-    void cleanupTestCase()
-    {
-        gi.reset();
-        closeDatabase();
-    }
+    void cleanup() { m_fixture.closeScreens(); }
+    void cleanupTestCase() { m_fixture.end(); }
 
     // Results of one run in order ("final:" marks a final result, which ends
     // the utterance) and the matched count after each.
@@ -149,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, results);
         QFETCH(QList<int>, counts);
-        SpeakScreen *screen = open(itemOf(1, text), false);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, text), false);
         for (int i = 0; i < results.size(); ++i) {
             const bool final = results[i].startsWith(QStringLiteral("final:"));
             const QString transcript = final ? results[i].mid(6) : results[i];
@@ -165,7 +126,7 @@ private Q_SLOTS:
     void opensListeningAfterTheFirstFrame()
     {
         LogCapture log;
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("In the beginning")), false);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("In the beginning")), false);
         QTest::qWait(50);
         QCOMPARE(m_speech->initializeCount, 0); // nothing before the first frame
         FrameScheduler::instance().frameDrawn();
@@ -183,7 +144,7 @@ private Q_SLOTS:
     // Speech completes the text: listening stops, the timer stops, grade 5.
     void speechCompletesAndGradesFive()
     {
-        const ItemWithTags item = listed(7, QStringLiteral("The Lord is my shepherd"));
+        const ItemWithTags item = ModeFixture::listed(7, QStringLiteral("The Lord is my shepherd"));
         QPointer<SpeakScreen> screen = open(item);
         QTRY_VERIFY(screen->isListening());
         m_speech->result(QStringLiteral("the lord"));
@@ -217,7 +178,7 @@ private Q_SLOTS:
         QFETCH(bool, available);
         m_speech->available = available;
         LogCapture log;
-        const ItemWithTags item = listed(8, QStringLiteral("Jesus wept."));
+        const ItemWithTags item = ModeFixture::listed(8, QStringLiteral("Jesus wept."));
         SpeakScreen *screen = open(item, true, 100ms);
         QSignalSpy progress(screen, &SpeakScreen::progressChanged);
         QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 5000);
@@ -234,7 +195,7 @@ private Q_SLOTS:
     // The real four seconds, once.
     void aWordIsSuppliedAfterFourSeconds()
     {
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("a b")));
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("a b")));
         QTRY_VERIFY(screen->isListening());
         QTest::qWait(3500);
         QCOMPARE(screen->matchedWordCount(), 0);
@@ -245,7 +206,7 @@ private Q_SLOTS:
     void runsRestartUntilStopped()
     {
         LogCapture log;
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("In the beginning God created")));
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("In the beginning God created")));
         QTRY_COMPARE(m_speech->listenCount, 1);
         m_speech->result(QStringLiteral("in the"), true);
         QVERIFY(log.has(QStringLiteral("onResult: setting _isListening = false")));
@@ -276,7 +237,7 @@ private Q_SLOTS:
     void wordsAfterASuppliedOneCount()
     {
         LogCapture log;
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("The Lord is my shepherd")), true, 300ms);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("The Lord is my shepherd")), true, 300ms);
         QTRY_VERIFY(screen->isListening());
         m_speech->endRun(QStringLiteral("well now lord is my shepherd"));
         QCOMPARE(screen->matchedWordCount(), 0);
@@ -288,7 +249,7 @@ private Q_SLOTS:
     void aSuppliedWordCreditsNothingTwice()
     {
         LogCapture log;
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("The Lord is my shepherd I shall")), true, 400ms);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("The Lord is my shepherd I shall")), true, 400ms);
         QTRY_VERIFY(screen->isListening());
         m_speech->endRun(QStringLiteral("the lord is my"));
         QCOMPARE(screen->matchedWordCount(), 4);
@@ -298,7 +259,7 @@ private Q_SLOTS:
 
     void stopKeepsTheTimerSupplying()
     {
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("one two three")), true, 100ms);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("one two three")), true, 100ms);
         QTRY_VERIFY(screen->isListening());
         screen->_stopListening();
         m_speech->status(QString::fromLatin1(SpeechRecognizer::notListening));
@@ -309,7 +270,7 @@ private Q_SLOTS:
     // Stop pressed during the restart delay: no new run.
     void stopDuringTheRestartDelay()
     {
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("one two three")));
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("one two three")));
         QTRY_COMPARE(m_speech->listenCount, 1);
         screen->setRestartDelay(200ms);
         m_speech->status(QString::fromLatin1(SpeechRecognizer::notListening));
@@ -321,7 +282,7 @@ private Q_SLOTS:
     // After closing, results, statuses and timers change nothing.
     void closingDuringARunChangesNothing()
     {
-        QPointer<SpeakScreen> screen = open(itemOf(1, QStringLiteral("one two three")), true, 50ms);
+        QPointer<SpeakScreen> screen = open(ModeFixture::itemOf(1, QStringLiteral("one two three")), true, 50ms);
         QTRY_VERIFY(screen->isListening());
         screen->_done(); // "Speak Later"
         QTRY_COMPARE(stack().depth(), 1);
@@ -340,7 +301,7 @@ private Q_SLOTS:
 
     void textWithoutWordsCompletes()
     {
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("   ")), true, 50ms);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("   ")), true, 50ms);
         QCOMPARE(screen->totalWords(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 3000);
         m_speech->result(QStringLiteral("anything"), true);
@@ -349,7 +310,7 @@ private Q_SLOTS:
 
     void hintToggles()
     {
-        SpeakScreen *screen = open(itemOf(1, QStringLiteral("a b")), false);
+        SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("a b")), false);
         QVERIFY(!screen->showHint());
         screen->toggleHint();
         QVERIFY(screen->showHint());
@@ -359,7 +320,7 @@ private Q_SLOTS:
 
     void choosingSpeakOpensTheSpeakScreen()
     {
-        const ItemWithTags item = itemOf(1, QStringLiteral("Words"));
+        const ItemWithTags item = ModeFixture::itemOf(1, QStringLiteral("Words"));
         nav().to(QStringLiteral("/practiceScreen"), QVariant::fromValue(item));
         auto *choice = qobject_cast<PracticeScreen *>(stack().top());
         QVERIFY(choice);
