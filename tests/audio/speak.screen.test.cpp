@@ -151,7 +151,9 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(m_rig.speak(spoken));
         QVERIFY(m_rig.silence(1));
-        QTRY_VERIFY2_WITH_TIMEOUT(screen->completed(), qPrintable(screen->recognizedText()), 3000 + 4000 * mostSupplied);
+        // Time for the final result on a loaded machine; what shows that speech
+        // did the work is how few words the timer supplied.
+        QTRY_VERIFY2_WITH_TIMEOUT(screen->completed(), qPrintable(screen->recognizedText()), 10000 + 4000 * mostSupplied);
         QCOMPARE(screen->matchedWordCount(), 9);
         QVERIFY2(log.messages().count(supplied) <= mostSupplied, qPrintable(log.messages().join(u'\n')));
         QVERIFY(!screen->isListening());
