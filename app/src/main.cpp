@@ -1,7 +1,7 @@
 #include "my.app.h"
 #include "platform/platform.h"
-#include "services/service.registry.h"
-#include "services/storage.container.h"
+#include "globals/service.registry.h"
+#include "storage/storage.container.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

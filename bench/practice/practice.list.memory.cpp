@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "screens/root.screen.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
+#include "app.startup.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

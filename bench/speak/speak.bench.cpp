@@ -11,8 +11,8 @@
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
-#include "services/word.service.h"
+#include "helpers/frame.scheduler.h"
+#include "helpers/word.helper.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

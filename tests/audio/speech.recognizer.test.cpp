@@ -4,7 +4,7 @@
 
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/word.service.h"
+#include "helpers/word.helper.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

@@ -21,12 +21,12 @@
 #include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
 #include "screens/root.screen.h"
-#include "screens/settings/theme.service.h"
+#include "theme/theme.service.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
-#include "services/service.helper.h"
-#include "services/storage.container.h"
+#include "app.startup.h"
+#include "storage/storage.container.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

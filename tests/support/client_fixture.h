@@ -6,7 +6,7 @@
 #include "http/http.client.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
+#include "app.startup.h"
 
 #include <QUrl>
 

@@ -1,5 +1,5 @@
 #include "db/database.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "platform/platform.factory.h"
 #include "platform/platform.h"
 #include "http/http.client.h"
@@ -11,7 +11,7 @@
 #include "screens/root.screen.h"
 #include "screens/screens.h"
 #include "services/browse.service.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/tag.service.h"
 

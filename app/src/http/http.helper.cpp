@@ -3,7 +3,7 @@
 #include "globals/dev.global.h"
 #include "http.client.h"
 #include "services/authenticated.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 #include "http.helper.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
-#include "services/storage.service.h"
+#include "app.startup.h"
+#include "storage/storage.service.h"
 
 QCoro::Task<> HttpUser::emailAuthLink(QString email)
 {

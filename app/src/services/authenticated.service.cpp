@@ -5,7 +5,7 @@
 #include "http/http.client.h"
 #include "http/json.decode.h"
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service.registry.h"
+#include "globals/service.registry.h"
 #include "user.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "nav.service.h"
 
 #include "app.state.h"
-#include "frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "globals/dev.global.h"
 #include "screens/screens.h"
 

@@ -2,8 +2,8 @@
 
 #include "db/tags.db.h"
 #include "http/item.with.tags.h"
-#include "navigator.h"
-#include "service.registry.h"
+#include "navigation/navigator.h"
+#include "globals/service.registry.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "test_server.h"
 
 #include "db/items.dao.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.tag.h"
@@ -20,7 +20,7 @@
 #include "scripture/bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/scripture.reference.field.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

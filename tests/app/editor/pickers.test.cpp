@@ -4,7 +4,7 @@
 #include "scripture/bible.translation.field.h"
 #include "scripture/bible.translations.h"
 #include "scripture/scripture.reference.field.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -16,7 +16,7 @@
 #include "http/http.user.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>

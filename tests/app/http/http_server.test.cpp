@@ -17,7 +17,7 @@
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "shell.fixture.h"
 
 #include "db/items.dao.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "http/http.client.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
@@ -19,7 +19,7 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
 #include "services/browse.service.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/practice.service.h"
 #include "services/tag.service.h"
 

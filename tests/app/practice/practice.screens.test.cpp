@@ -21,7 +21,7 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/record.screen.h"
 #include "scripture/scripture.copyright.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

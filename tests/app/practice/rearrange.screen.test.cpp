@@ -6,8 +6,8 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/rearrange.instructions.h"
 #include "screens/practice/rearrange.screen.h"
-#include "services/frame.scheduler.h"
-#include "services/storage.service.h"
+#include "helpers/frame.scheduler.h"
+#include "storage/storage.service.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -8,7 +8,7 @@
 #include "platform/passage.vocabulary.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>

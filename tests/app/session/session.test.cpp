@@ -7,9 +7,9 @@
 #include "http/http.client.h"
 #include "platform/paths.h"
 #include "services/authenticated.service.h"
-#include "services/service.helper.h"
+#include "app.startup.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "app.state.h"
-#include "helpers/material.helper.h"
+#include "services/app.state.h"
+#include "screens/dialogs/dialogs.h"
 #include "helpers/validation.helper.h"
 #include "screens/account/account.screen.h"
-#include "screens/settings/theme.state.h"
+#include "theme/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 

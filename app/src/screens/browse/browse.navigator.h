@@ -2,8 +2,8 @@
 
 #include "db/tags.db.h"
 #include "screens/practice/practice.items.model.h"
-#include "screens/screen.h"
-#include "services/navigator.h"
+#include "navigation/screen.h"
+#include "navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QVariant>

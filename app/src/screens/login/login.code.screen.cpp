@@ -1,6 +1,6 @@
 #include "login.code.screen.h"
 
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "http/http.user.h"
 #include "services/nav.service.h"
 

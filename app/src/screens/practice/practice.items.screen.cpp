@@ -2,7 +2,7 @@
 
 #include "action.handler.h"
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "practice.items.model.h"
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 #include <QCoroTask>
 

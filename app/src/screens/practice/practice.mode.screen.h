@@ -2,7 +2,7 @@
 
 #include "http/item.with.tags.h"
 #include "practice.mode.h"
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 #include <QCoroTask>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "practice.screen.h"
 
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "listen.screen.h"
 #include "look.screen.h"
 #include "practice.items.model.h"

@@ -2,8 +2,8 @@
 
 #include "globals/dev.global.h"
 #include "helpers/string.helper.h"
-#include "services/frame.scheduler.h"
-#include "services/word.service.h"
+#include "helpers/frame.scheduler.h"
+#include "helpers/word.helper.h"
 
 #include <QCoroTimer>
 #include <QPointer>

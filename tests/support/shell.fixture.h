@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app.state.h"
-#include "screens/settings/theme.state.h"
+#include "services/app.state.h"
+#include "theme/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 

@@ -1,17 +1,17 @@
-#include "service.helper.h"
+#include "app.startup.h"
 
-#include "app.state.h"
+#include "services/app.state.h"
 #include "db/database.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "http/http.client.h"
-#include "screens/settings/theme.service.h"
-#include "screens/settings/theme.state.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 #include "services/tag.service.h"
 
 void alertWhenServerUnreachable()
