@@ -7,7 +7,7 @@
 class PracticeItemsModel;
 
 // The actions of a practice list row's menu, in menu order.
-enum class _Action { remove, edit };
+enum class RowAction { remove, edit };
 
 class ActionHandler
 {
@@ -15,5 +15,5 @@ public:
     // "Edit Practice Item" opens the editor; "Remove from Practice" deletes
     // the local rows, drops the row from `list`, then leaves the practice
     // list (no confirmation).
-    static QCoro::Task<> handle(_Action action, int index, ItemWithTags itemWithTags, PracticeItemsModel &list);
+    static QCoro::Task<> handle(RowAction action, int index, ItemWithTags itemWithTags, PracticeItemsModel &list);
 };

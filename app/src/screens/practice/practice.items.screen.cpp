@@ -43,12 +43,12 @@ void PracticeItemsScreen::open(int row)
 
 void PracticeItemsScreen::removeFromPractice(int row)
 {
-    runAction(int(_Action::remove), row);
+    runAction(int(RowAction::remove), row);
 }
 
 void PracticeItemsScreen::editPracticeItem(int row)
 {
-    runAction(int(_Action::edit), row);
+    runAction(int(RowAction::edit), row);
 }
 
 QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
@@ -56,7 +56,7 @@ QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
     if (row < 0 || row >= m_items.count())
         co_return;
     try {
-        co_await ActionHandler::handle(_Action(action), row, m_items.items().at(row), m_items);
+        co_await ActionHandler::handle(RowAction(action), row, m_items.items().at(row), m_items);
     } catch (const std::exception &error) {
         snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
     }
