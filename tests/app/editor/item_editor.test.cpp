@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(m_server.start());
         startClient(m_server.baseUrl());
         blockingWait(HttpUser::emailAuthLink(writer));
-        QVERIFY(blockingWait(HttpUser::authenticate(writer, m_server.latestCode(writer))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(writer, m_server.latestCode(writer))).data);
         QVERIFY(gi.isRegistered<PracticeService>());
         m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
         m_tags = blockingWait(HttpTag::get());

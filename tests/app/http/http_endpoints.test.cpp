@@ -196,7 +196,7 @@ private Q_SLOTS:
     {
         m_server.answer("user/authenticate", FaultServer::response(400, "wrong code"));
         blockingWait(HttpUser::emailAuthLink(QStringLiteral("ann@example.org")));
-        const HttpResult result = blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234")));
+        const HttpResult result = blockingWait(AuthenticatedService::g().signIn(QStringLiteral("ann@example.org"), QStringLiteral("1234")));
 
         QCOMPARE(result.data, std::nullopt);
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         StorageService::user().detailRemove();
         m_server.answer("user/authenticate", FaultServer::response(200, R"({"id":"5","email":"ann@example.org"})"));
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234"))));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(AuthenticatedService::g().signIn(QStringLiteral("ann@example.org"), QStringLiteral("1234"))));
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
         QCOMPARE(StorageService::user().detail(), std::nullopt);
     }

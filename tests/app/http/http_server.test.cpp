@@ -72,10 +72,10 @@ private Q_SLOTS:
         QCOMPARE(code.size(), 4);
 
         const QString wrong = QStringLiteral("%1").arg((code.toInt() + 1) % 10000, 4, 10, QLatin1Char('0'));
-        QCOMPARE(blockingWait(HttpUser::authenticate(email, wrong)).data, std::nullopt);
+        QCOMPARE(blockingWait(AuthenticatedService::g().signIn(email, wrong)).data, std::nullopt);
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
 
-        const HttpResult result = blockingWait(HttpUser::authenticate(email, code));
+        const HttpResult result = blockingWait(AuthenticatedService::g().signIn(email, code));
         QVERIFY(result.data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         QCOMPARE(AuthenticatedService::g().user()->email, email);

@@ -111,7 +111,7 @@ class PracticeServiceTest : public QObject
     void signInApp(const QString &email)
     {
         blockingWait(HttpUser::emailAuthLink(email));
-        QVERIFY(blockingWait(HttpUser::authenticate(email, m_server.latestCode(email))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(email, m_server.latestCode(email))).data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(m_server.baseUrl());
         QCOMPARE(cookies.size(), 1);
