@@ -10,8 +10,8 @@
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
-#include "storage/storage.service.h"
 #include "services/tag.service.h"
+#include "storage/storage.service.h"
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
 

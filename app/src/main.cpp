@@ -1,6 +1,6 @@
+#include "globals/service.registry.h"
 #include "my.app.h"
 #include "platform/platform.h"
-#include "globals/service.registry.h"
 #include "storage/storage.container.h"
 
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "my.app.h"
 
-#include "services/app.state.h"
-#include "globals/dev.global.h"
-#include "screens/screens.h"
-#include "theme/theme.state.h"
-#include "services/authenticated.service.h"
-#include "helpers/frame.scheduler.h"
-#include "services/nav.service.h"
 #include "app.startup.h"
+#include "globals/dev.global.h"
+#include "helpers/frame.scheduler.h"
+#include "screens/screens.h"
+#include "services/app.state.h"
+#include "services/authenticated.service.h"
+#include "services/nav.service.h"
+#include "theme/theme.state.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -8,11 +8,11 @@
 #include "scripture.library.h"
 #include "shell.fixture.h"
 
+#include "helpers/frame.scheduler.h"
+#include "helpers/word.helper.h"
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "helpers/frame.scheduler.h"
-#include "helpers/word.helper.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -9,11 +9,11 @@
 
 #include "db/database.h"
 #include "db/practicechanges.db.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

@@ -6,10 +6,11 @@
 #include "test_server.h"
 #include "ui_driver.h"
 
+#include "app.startup.h"
 #include "db/database.h"
+#include "db/practices.dao.h"
 #include "db/sql.connection.h"
 #include "http/http.client.h"
-#include "db/practices.dao.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
@@ -21,12 +22,11 @@
 #include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
 #include "screens/root.screen.h"
-#include "theme/theme.service.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
-#include "app.startup.h"
 #include "storage/storage.container.h"
+#include "theme/theme.service.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "navigation/screen.h"
 #include "navigation/navigator.h"
+#include "navigation/screen.h"
 
 #include <QList>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http/item.with.tags.h"
 #include "globals/service.registry.h"
+#include "http/item.with.tags.h"
 
 #include <QCoroTask>
 #include <QHash>

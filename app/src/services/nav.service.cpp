@@ -1,8 +1,8 @@
 #include "nav.service.h"
 
 #include "app.state.h"
-#include "helpers/frame.scheduler.h"
 #include "globals/dev.global.h"
+#include "helpers/frame.scheduler.h"
 
 namespace {
 const QString rootRoute = QStringLiteral("/rootScreen");

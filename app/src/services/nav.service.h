@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/tags.db.h"
-#include "http/item.with.tags.h"
 #include "globals/service.registry.h"
+#include "http/item.with.tags.h"
 #include "navigation/navigator.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http/practice.with.item.with.tags.h"
 #include "globals/service.registry.h"
+#include "http/practice.with.item.with.tags.h"
 
 #include <QCoroTask>
 #include <QHash>

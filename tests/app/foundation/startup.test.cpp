@@ -1,13 +1,13 @@
 #include "blocking_wait.h"
 #include "log_capture.h"
 
-#include "services/app.state.h"
+#include "app.startup.h"
 #include "db/database.h"
 #include "my.app.h"
-#include "theme/theme.state.h"
-#include "app.startup.h"
+#include "services/app.state.h"
 #include "services/socket.service.h"
 #include "storage/storage.container.h"
+#include "theme/theme.state.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "theme/theme.service.h"
-#include "theme/theme.state.h"
 #include "storage/storage.container.h"
 #include "theme/theme.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
 
 #include <QTemporaryDir>
 #include <QSignalSpy>

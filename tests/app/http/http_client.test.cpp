@@ -6,10 +6,10 @@
 #include "fault_server.h"
 #include "log_capture.h"
 
-#include "screens/dialogs/dialogs.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "storage/storage.service.h"

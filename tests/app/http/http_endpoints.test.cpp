@@ -6,8 +6,8 @@
 #include "log_capture.h"
 
 #include "db/database.h"
-#include "db/scriptures.dao.h"
 #include "db/row.json.h"
+#include "db/scriptures.dao.h"
 #include "http/http.client.h"
 #include "http/http.item.h"
 #include "http/http.practice.h"

@@ -13,6 +13,7 @@
 #include "db/practicechanges.db.h"
 #include "db/practices.dao.h"
 #include "db/recordings.dao.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "platform/paths.h"
 #include "screens/practice/karaoke.text.h"
@@ -21,10 +22,10 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/record.screen.h"
 #include "scripture/scripture.copyright.h"
-#include "helpers/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void emptyList()
     {
         PracticeItemsScreen screen;
+        QAbstractItemModelTester tester(screen.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(screen.items()->loading());
         QTRY_VERIFY(!screen.items()->loading());
         QCOMPARE(screen.items()->count(), 0);
@@ -155,6 +157,7 @@ private Q_SLOTS:
     void removingTheOnlyItemShowsTheEmptyListAgain()
     {
         PracticeItemsScreen screen;
+        QAbstractItemModelTester tester(screen.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(!screen.items()->loading());
         const ItemWithTags item = listed(41, QStringLiteral("Be still, and know."));
         QTRY_COMPARE(screen.items()->count(), 1);

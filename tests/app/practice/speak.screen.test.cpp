@@ -5,10 +5,10 @@
 #include "log_capture.h"
 #include "mode.fixture.h"
 
+#include "helpers/frame.scheduler.h"
 #include "platform/passage.vocabulary.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/speak.screen.h"
-#include "helpers/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,11 +3,11 @@
 #include "blocking_wait.h"
 #include "log_capture.h"
 
+#include "app.startup.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "platform/paths.h"
 #include "services/authenticated.service.h"
-#include "app.startup.h"
 #include "services/socket.service.h"
 #include "storage/storage.service.h"
 

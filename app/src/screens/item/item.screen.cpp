@@ -3,10 +3,10 @@
 #include "db/database.h"
 #include "db/items.dao.h"
 #include "globals/dev.global.h"
-#include "screens/dialogs/dialogs.h"
-#include "item.tags.widget.h"
-#include "screens/practice/practice.items.model.h"
 #include "helpers/frame.scheduler.h"
+#include "item.tags.widget.h"
+#include "screens/dialogs/dialogs.h"
+#include "screens/practice/practice.items.model.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

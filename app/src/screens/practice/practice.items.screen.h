@@ -1,7 +1,7 @@
 #pragma once
 
-#include "practice.items.model.h"
 #include "navigation/screen.h"
+#include "practice.items.model.h"
 
 #include <QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "rearrange.screen.h"
 
-#include "rearrange.instructions.h"
 #include "helpers/frame.scheduler.h"
-#include "services/nav.service.h"
 #include "helpers/word.helper.h"
+#include "rearrange.instructions.h"
+#include "services/nav.service.h"
 
 #include <QRandomGenerator>
 

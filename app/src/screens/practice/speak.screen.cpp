@@ -1,8 +1,8 @@
 #include "speak.screen.h"
 
 #include "globals/dev.global.h"
-#include "helpers/string.helper.h"
 #include "helpers/frame.scheduler.h"
+#include "helpers/string.helper.h"
 #include "helpers/word.helper.h"
 
 #include <QCoroTimer>
