@@ -3,6 +3,7 @@
 #include "bible.versions.h"
 #include "listener.h"
 #include "http.error.h"
+#include "item.copy.h"
 #include "item.draft.h"
 #include "json.request.h"
 #include "mailer.h"
@@ -64,17 +65,28 @@ QString queryValue(const QHttpServerRequest &request, const QByteArray &name)
 
 } // namespace
 
-ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent)
+ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+                     const SignInLimits::Policy &signInLimits, QObject *parent)
     : QObject(parent),
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
-      m_signIn(m_database, m_accounts, *m_mailer, &now)
+      m_signIn(m_database, m_accounts, *m_mailer, &now),
+      m_signInLimits(signInLimits, &now)
 {
     SeedLoader::loadOnce(m_database, m_library);
     addRoutes();
+    m_cleanUp.setInterval(std::chrono::minutes(5));
+    connect(&m_cleanUp, &QTimer::timeout, this, [this] {
+        try {
+            m_signIn.deleteExpired();
+        } catch (const DatabaseError &error) {
+            qCWarning(lcServer) << "clearing expired sign-in codes failed:" << error.what();
+        }
+    });
+    m_cleanUp.start();
 }
 
 ApiServer::~ApiServer() = default;
@@ -127,6 +139,9 @@ void ApiServer::addRoutes()
     m_http.route(QStringLiteral("/item/Update"), Method::Put, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return updateItem(request); });
     });
+    m_http.route(QStringLiteral("/item/Copy"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return copyItem(request); });
+    });
     m_http.route(QStringLiteral("/practice/Get"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] {
             return json(WireJson::toJsonArray(m_practices.list(signedInUser(request).id)));
@@ -144,6 +159,9 @@ void ApiServer::addRoutes()
                  });
     m_http.route(QStringLiteral("/scripture/get"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return scripturePassage(request); });
+    });
+    m_http.route(QStringLiteral("/scripture/versions"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return scriptureVersions(request); });
     });
     m_http.route(QStringLiteral("/scripture/copyright"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return scriptureCopyright(request); });
@@ -163,7 +181,10 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
-        return text(error.reason(), error.status());
+        auto response = text(error.reason(), error.status());
+        if (error.retryAfterSeconds() > 0)
+            response.setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(error.retryAfterSeconds()));
+        return response;
     } catch (const DatabaseUnavailable &error) {
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "answered 503:" << error.what();
@@ -218,7 +239,9 @@ QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::func
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
+    m_signInLimits.check(request.remoteAddress());
     m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
+    m_signInLimits.record(request.remoteAddress());
     return QHttpServerResponse(Status::Ok);
 }
 
@@ -261,6 +284,13 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
     return json(WireJson::toJson(updated));
 }
 
+QHttpServerResponse ApiServer::copyItem(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
+    return json(WireJson::toJson(ItemCopy::make(m_database, m_library, user.id, draft)));
+}
+
 QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request)
 {
     const auto user = signedInUser(request);
@@ -293,8 +323,10 @@ QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request,
 QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &request)
 {
     signedInUser(request);
-    const auto passage = m_scripture.passage(queryValue(request, QByteArrayLiteral("version")),
-                                             queryValue(request, QByteArrayLiteral("reference")));
+    const QString version = queryValue(request, QByteArrayLiteral("version"));
+    if (!m_scripture.servedVersions().contains(version, Qt::CaseInsensitive))
+        throw HttpError::badRequest(QStringLiteral("the version \"%1\" is not one this server has").arg(version));
+    const auto passage = m_scripture.passage(version, queryValue(request, QByteArrayLiteral("reference")));
     if (!passage)
         throw HttpError::notFound(QStringLiteral("no such passage in that version"));
     return QHttpServerResponse(QJsonObject{
@@ -304,6 +336,19 @@ QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &reques
         {QStringLiteral("verseNumbers"), QJsonArray::fromStringList(passage->verseNumbers)},
         {QStringLiteral("verses"), QJsonArray::fromStringList(passage->verses)},
     });
+}
+
+QHttpServerResponse ApiServer::scriptureVersions(const QHttpServerRequest &request)
+{
+    signedInUser(request);
+    QJsonArray versions;
+    for (const QString &code : m_scripture.servedVersions()) {
+        const auto version = BibleVersion::find(code);
+        versions.append(QJsonObject{{QStringLiteral("code"), version->code},
+                                    {QStringLiteral("name"), version->name},
+                                    {QStringLiteral("language"), version->language}});
+    }
+    return QHttpServerResponse(versions);
 }
 
 QHttpServerResponse ApiServer::scriptureCopyright(const QHttpServerRequest &request)

@@ -5,6 +5,7 @@
 #include "library.store.h"
 #include "practice.store.h"
 #include "scripture.library.h"
+#include "signin.limits.h"
 #include "signin.service.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -20,8 +22,9 @@
 
 class Mailer;
 
-// The eleven endpoints of the application's contract, and "practice/Update"
-// that keeps schedules across the application's restarts, on one QHttpServer.
+// The eleven endpoints of the application's contract, "practice/Update"
+// that keeps schedules across the application's restarts and "item/Copy"
+// for editing another's item, on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -31,7 +34,8 @@ class ApiServer : public QObject
     Q_OBJECT
 
 public:
-    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
+    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+              const SignInLimits::Policy &signInLimits = {}, QObject *parent = nullptr);
     ~ApiServer() override;
 
     // With tls, cookies are marked Secure. Returns the port, 0 on failure.
@@ -50,10 +54,12 @@ private:
     QHttpServerResponse authenticate(const QHttpServerRequest &request);
     QHttpServerResponse createItem(const QHttpServerRequest &request);
     QHttpServerResponse updateItem(const QHttpServerRequest &request);
+    QHttpServerResponse copyItem(const QHttpServerRequest &request);
     QHttpServerResponse createPractice(const QHttpServerRequest &request);
     QHttpServerResponse updatePractice(const QHttpServerRequest &request);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
+    QHttpServerResponse scriptureVersions(const QHttpServerRequest &request);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
 
     QByteArray sessionCookie(const QByteArray &token) const;
@@ -70,6 +76,8 @@ private:
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
+    SignInLimits m_signInLimits;
+    QTimer m_cleanUp; // drops expired sign-in codes
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
     QHash<QString, QByteArray> m_libraryAnswers;

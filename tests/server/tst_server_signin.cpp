@@ -160,12 +160,14 @@ private Q_SLOTS:
         QTest::newRow("item/getByTag") << QByteArray("GET") << "item/getByTag/1" << QByteArray();
         QTest::newRow("item/Create") << QByteArray("POST") << "item/Create" << itemBody(0, "T", "C", {});
         QTest::newRow("item/Update") << QByteArray("PUT") << "item/Update" << itemBody(1, "T", "C", {});
+        QTest::newRow("item/Copy") << QByteArray("POST") << "item/Copy" << itemBody(1, "T", "C", {});
         QTest::newRow("practice/Get") << QByteArray("GET") << "practice/Get" << QByteArray();
         QTest::newRow("practice/Create") << QByteArray("POST") << "practice/Create" << QByteArray("1");
         QTest::newRow("practice/Update") << QByteArray("POST") << "practice/Update"
                                          << QByteArray(R"({"itemId":1,"grade":1,"interval":1,"repetition":0,"ease":2.5,"lastChange":"2024-03-05T14:07:09Z"})");
         QTest::newRow("practice/Delete") << QByteArray("DELETE") << "practice/Delete/1" << QByteArray();
         QTest::newRow("scripture/get") << QByteArray("GET") << "scripture/get?version=KJV&reference=John%203:16" << QByteArray();
+        QTest::newRow("scripture/versions") << QByteArray("GET") << "scripture/versions" << QByteArray();
         QTest::newRow("scripture/copyright") << QByteArray("GET") << "scripture/copyright?version=KJV" << QByteArray();
     }
 
