@@ -9,6 +9,7 @@ ScreenPage {
 
     required property RootScreen screen
 
+    title: root.screen.tabs[root.screen.selectedIndex].title
     maximumContentWidth: width
 
     function showTab() {

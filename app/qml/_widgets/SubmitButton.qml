@@ -23,4 +23,5 @@ Button {
         Icon { name: "login"; size: 18; color: Theme.primary }
         Label { text: root.label; color: Theme.primary; font.bold: true }
     }
+    FocusRing { parent: root.background; shown: root.visualFocus; radius: 4 }
 }
