@@ -49,6 +49,7 @@ ScreenPage {
                 text: qsTr("Tables")
                 flat: true
                 onClicked: root.viewer.close()
+                Accessible.onPressAction: root.viewer.close()
                 FocusRing { parent: tables.background; shown: tables.visualFocus; radius: 4 }
             }
             Label {

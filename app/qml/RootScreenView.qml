@@ -9,7 +9,7 @@ ScreenPage {
 
     required property RootScreen screen
 
-    title: root.screen.tabs[root.screen.selectedIndex].title
+    title: qsTr("Kardia")
     maximumContentWidth: width
 
     function showTab() {
@@ -69,6 +69,7 @@ ScreenPage {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
                 Accessible.checked: selected
+                Accessible.onPressAction: root.screen._changePage(index)
                 onClicked: root.screen._changePage(index)
 
                 background: Rectangle {

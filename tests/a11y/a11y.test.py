@@ -23,9 +23,7 @@ import pyatspi
 EMAIL = "a11y@example.org"
 TAG = "Faith"
 ITEM = "Hebrews 11:1"
-RETURN_KEYSYM = 0xFF0D
 TIMEOUT = 60
-DISCOVER = os.environ.get("KARDIA_A11Y_DISCOVER") == "1"
 
 
 class Failure(Exception):
@@ -153,9 +151,6 @@ class Tree:
     def wait(self, name, role, timeout=TIMEOUT):
         return wait_for(f"{role_name(role)} {name!r}", lambda: self.find(name, role), timeout)
 
-    def wait_page(self, title, timeout=TIMEOUT):
-        return self.wait(title, pyatspi.ROLE_PANEL, timeout)
-
     def unnamed_focusable(self):
         """Focusable, showing nodes without a name, each with its parents."""
         found = []
@@ -179,34 +174,27 @@ def role_name(role):
 
 # Acting ---------------------------------------------------------------------
 
-def press(node, what, outcome):
-    """The node's press action, as a screen reader's activate command; then
-    waits for what it should bring."""
+def do_action(node, name):
     action = node.queryAction()
     names = [action.getName(i).lower() for i in range(action.nActions)]
-    if "press" not in names:
-        raise Failure(f"{describe(node)} has no press action (only {names})")
-    action.doAction(names.index("press"))
-    if DISCOVER:
-        try:
-            return wait_for(what, outcome, timeout=5)
-        except Failure:
-            print(f"FALLBACK needed: {describe(node)}", flush=True)
-            return press_by_keyboard(node, what, outcome)
+    if name not in names:
+        raise Failure(f"{describe(node)} has no {name} action (only {names})")
+    action.doAction(names.index(name))
+
+
+def press(node, what, outcome):
+    """The node's press action, as a screen reader's activate command; then
+    waits for what it should bring. Qt 6.4 carries out no press action on its
+    buttons by itself: the application's controls each handle it."""
+    do_action(node, "press")
     return wait_for(what, outcome)
 
 
 def focus(node):
-    node.queryComponent().grabFocus()
+    # Qt 6.4 offers no component interface (grabFocus); its SetFocus action
+    # does the same.
+    do_action(node, "setfocus")
     wait_for(f"the focus on {describe(node)}", lambda: states(node).contains(pyatspi.STATE_FOCUSED))
-
-
-def press_by_keyboard(node, what, outcome):
-    """Focus through the tree, then Enter: for controls whose press action
-    Qt 6.4 does not carry out."""
-    focus(node)
-    pyatspi.Registry.generateKeyboardEvent(RETURN_KEYSYM, None, pyatspi.KEY_SYM)
-    return wait_for(what, outcome)
 
 
 def type_text(node, text):
@@ -238,8 +226,9 @@ class Journey:
         return self.tree.wait(name, role)
 
     def page(self, title):
-        """A condition: the page with this title shows."""
-        return lambda: self.tree.find(title, pyatspi.ROLE_PANEL)
+        """A condition: the page with this title shows. Qt 6.4 gives a page
+        the role of a page tab, whatever the view asks for."""
+        return lambda: self.tree.find(title, pyatspi.ROLE_PAGE_TAB)
 
     def shows(self, name, role):
         return lambda: self.tree.find(name, role)
@@ -265,6 +254,8 @@ class Journey:
         self.check("practice list")
 
     def add_item_from_library(self):
+        # The tabs and the pages are both page tabs; the root page is named
+        # after the application.
         press(self.control("Browse", pyatspi.ROLE_PAGE_TAB), "the Browse tab", self.shows(TAG, pyatspi.ROLE_PUSH_BUTTON))
         self.check("browse")
         press(self.control(TAG, pyatspi.ROLE_PUSH_BUTTON), "the tag's items", self.shows(ITEM, pyatspi.ROLE_LIST_ITEM))
@@ -280,10 +271,11 @@ class Journey:
         return passage
 
     def passage(self):
-        """The item's text: the focusable static text of the item screen."""
+        """The item's text: the item screen's one focusable panel, the
+        scrolling text named by the text itself."""
         def text():
             for node, _ in walk(self.tree.app):
-                if node.getRole() == pyatspi.ROLE_STATIC and states(node).contains(pyatspi.STATE_FOCUSABLE):
+                if node.getRole() == pyatspi.ROLE_PANEL and states(node).contains(pyatspi.STATE_FOCUSABLE):
                     return node.name
             return None
         return wait_for("the item's text", text)

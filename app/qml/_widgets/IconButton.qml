@@ -13,6 +13,7 @@ ToolButton {
     property color iconColor: Theme.onSurface
 
     Accessible.name: label
+    Accessible.onPressAction: if (enabled) clicked()
     ToolTip.visible: (hovered || visualFocus) && label.length > 0
     ToolTip.text: label
     contentItem: Icon { name: root.iconName; size: root.iconSize; color: root.iconColor }

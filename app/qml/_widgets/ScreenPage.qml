@@ -14,7 +14,6 @@ Page {
     default property alias content: body.data
 
     focus: true
-    Accessible.role: Accessible.Pane
     Accessible.name: title
     background: Rectangle { color: Theme.surface }
 

@@ -14,6 +14,7 @@ Button {
     signal submit()
 
     Accessible.name: label
+    Accessible.onPressAction: if (submitEnabled) submit()
     Material.elevation: submitEnabled ? 1 : 0
     opacity: submitEnabled ? 1 : 0.6
     onClicked: if (submitEnabled) submit()

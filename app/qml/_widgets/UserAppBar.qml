@@ -62,7 +62,6 @@ ToolBar {
             objectName: "userMenuButton"
             label: qsTr("User menu")
             iconName: "account_circle"
-            Accessible.role: Accessible.ButtonMenu
             onClicked: menu.open()
 
             Menu {

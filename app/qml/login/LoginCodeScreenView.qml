@@ -83,6 +83,7 @@ ScreenPage {
                 Layout.fillWidth: true
                 enabled: root.screen.valid && !root.screen.busy
                 Accessible.name: qsTr("Verify")
+                Accessible.onPressAction: if (enabled) root.screen.submit()
                 onClicked: root.screen.submit()
                 contentItem: RowLayout {
                     spacing: 8

@@ -55,7 +55,6 @@ ScreenPage {
                 label: qsTr("Menu of %1").arg(card.title)
                 iconName: "more_vert"
                 iconColor: Theme.onSurfaceVariant
-                Accessible.role: Accessible.ButtonMenu
                 onClicked: menu.open()
                 Menu {
                     id: menu

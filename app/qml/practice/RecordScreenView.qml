@@ -30,6 +30,7 @@ ScreenPage {
                 implicitHeight: 56
                 Accessible.name: root.screen.recording ? qsTr("Stop recording") : qsTr("Record")
                 onClicked: root.screen.toggleRecording()
+                Accessible.onPressAction: root.screen.toggleRecording()
                 FocusRing { shown: parent.visualFocus; gap: 0; radius: width / 2 }
                 contentItem: Icon {
                     name: root.screen.recording ? "stop" : "mic"
