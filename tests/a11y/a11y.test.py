@@ -110,18 +110,22 @@ def states(node):
     return node.getState()
 
 
-def showing(node):
-    return states(node).contains(pyatspi.STATE_SHOWING)
-
-
 def walk(node, chain=()):
-    """Every showing node under node, with its parents from the top down."""
+    """Every node under node, with its parents from the top down. Qt 6.4
+    marks no node of a Qt Quick window visible or showing, and keeps hidden
+    items in the tree: the pages under the top one are walked too."""
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
-        if child is None or not showing(child):
+        if child is None:
             continue
         yield child, chain
         yield from walk(child, chain + (child,))
+
+
+# Qt 6.4 calls every label and scroll bar focusable, though neither ever takes
+# the keyboard focus: a label is named by its own text, and a scroll bar is
+# read by its value.
+NOT_CONTROLS = {pyatspi.ROLE_LABEL, pyatspi.ROLE_SCROLL_BAR}
 
 
 def describe(node):
@@ -141,21 +145,20 @@ class Tree:
     def __init__(self):
         self.app = wait_for("kardia in the accessibility tree", application)
 
-    def find_all(self, name, role):
-        return [node for node, _ in walk(self.app) if node.name == name and node.getRole() == role]
-
     def find(self, name, role):
-        found = self.find_all(name, role)
-        return found[0] if found else None
+        """The last node with that name and role: the topmost page's."""
+        found = [node for node, _ in walk(self.app) if node.name == name and node.getRole() == role]
+        return found[-1] if found else None
 
     def wait(self, name, role, timeout=TIMEOUT):
         return wait_for(f"{role_name(role)} {name!r}", lambda: self.find(name, role), timeout)
 
     def unnamed_focusable(self):
-        """Focusable, showing nodes without a name, each with its parents."""
+        """Focusable controls without a name, each with its parents."""
         found = []
         for node, chain in walk(self.app):
-            if states(node).contains(pyatspi.STATE_FOCUSABLE) and not node.name.strip():
+            if (states(node).contains(pyatspi.STATE_FOCUSABLE) and not node.name.strip()
+                    and node.getRole() not in NOT_CONTROLS):
                 parents = " < ".join(describe(parent) for parent in reversed(chain))
                 found.append(f"{describe(node)} in {parents}")
         return found
@@ -299,7 +302,7 @@ class Journey:
         completed = self.control("Completed", pyatspi.ROLE_PUSH_BUTTON)
         wait_for("Completed to be enabled", lambda: states(completed).contains(pyatspi.STATE_ENABLED), timeout=15)
         self.check("type completed")
-        press(completed, "the mode choice again", self.shows("Type", pyatspi.ROLE_LIST_ITEM))
+        press(completed, "the type screen to close", lambda: not self.tree.find("Type", pyatspi.ROLE_TEXT))
 
 
 def main():
