@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(failureOf(practices.get(7)), u"Expected one row but found 0 for: SELECT * FROM practices WHERE item_id = ?"_s);
 
         // user_id is never written: a record's 7 is stored as 0.
-        const Practice given(7, 7, 2, 3, 4, 2.1, stamp);
-        const Practice stored(0, 7, 2, 3, 4, 2.1, stamp);
+        const Practice given(7, 7, Schedule{2, 3, 4, 2.1, stamp});
+        const Practice stored(0, 7, Schedule{2, 3, 4, 2.1, stamp});
         QCOMPARE(blockingWait(practices.create(given)), stored);
         QCOMPARE(failureOf(practices.create(given)), u"UNIQUE constraint failed: practices.user_id, practices.item_id"_s);
         QCOMPARE(blockingWait(practices.get(7)), stored);
