@@ -3,7 +3,6 @@
 #include "my.app.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
-#include "screens/browse/browse.navigator.h"
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
@@ -11,7 +10,6 @@
 #include "screens/practice/record.screen.h"
 #include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
-#include "screens/root.screen.h"
 #include "screens/root.screen.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
@@ -160,7 +158,7 @@ class UiTest : public QObject
         QQuickItem *target = item(name);
         QVERIFY2(target, qPrintable(name));
         target->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(target->property("visualFocus").toBool());
+        QTRY_VERIFY2(target->hasActiveFocus(), qPrintable(name));
         settle();
         shot(shotName);
     }
