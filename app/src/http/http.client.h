@@ -49,6 +49,8 @@ public:
 Q_SIGNALS:
     // A request failed because the server could not be reached at all.
     void serverUnreachable();
+    // The server answered a request with 2xx.
+    void requestSucceeded();
 
 private:
     QNetworkAccessManager m_manager;

@@ -1,10 +1,9 @@
 #include "record.screen.h"
 
-#include "db/database.h"
-#include "db/recordings.dao.h"
 #include "globals/dev.global.h"
 #include "platform/audio.recorder.h"
 #include "platform/paths.h"
+#include "services/kept.recordings.h"
 
 #include <QDateTime>
 
@@ -74,7 +73,7 @@ QCoro::Task<> RecordScreen::_stopRecording()
 
 QCoro::Task<> RecordScreen::storePath(qint64 itemId, QString path)
 {
-    co_await db().recordingsDao().upsert(itemId, path);
+    co_await KeptRecordings::keep(itemId, path);
 }
 
 // Leaving while recording keeps the recording: stop it and store its path,
@@ -87,6 +86,6 @@ void RecordScreen::onClose()
         return;
     [](AudioRecorder *recorder, qint64 itemId, QString path) -> QCoro::Task<> {
         co_await recorder->stop();
-        co_await db().recordingsDao().upsert(itemId, path);
+        co_await KeptRecordings::keep(itemId, path);
     }(&m_recorder, itemWithTags().item.id(), *m_path);
 }
