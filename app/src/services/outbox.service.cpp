@@ -7,6 +7,7 @@
 #include "http/http.practice.h"
 #include "services/authenticated.service.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QFile>
 #include <QPointer>
@@ -64,7 +65,14 @@ OutboxService::OutboxService(QObject *parent)
     }
 }
 
-OutboxService::~OutboxService() = default;
+OutboxService::~OutboxService()
+{
+    // Destroyed with the registry at exit, Qt's SQL globals may be gone:
+    // the process ends anyway, so the connection is left open (each commit
+    // is on disk already).
+    if (!QCoreApplication::instance())
+        new std::shared_ptr<UserState>(std::move(m_state));
+}
 
 QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
 {

@@ -243,9 +243,11 @@ private Q_SLOTS:
     {
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         PracticeService service;
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
+        // The snapshot of the last list that loaded, from an earlier case.
+        const QList<PracticeWithItemWithTags> offline = blockingWait(service.getAll());
+        QCOMPARE(idsOf(blockingWait(service.getAll())), idsOf(offline));
         QCOMPARE(requests(QStringLiteral("auth: practice/Get")), 1);
+        QVERIFY(service.loadFailed());
     }
 
     void addWithNotifyServer()
