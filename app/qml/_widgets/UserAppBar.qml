@@ -36,11 +36,11 @@ ToolBar {
         anchors.fill: parent
         spacing: 4
 
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             visible: root.showBack
-            Accessible.name: qsTr("Back")
-            contentItem: Icon { name: "arrow_back"; color: Theme.onSurface }
+            label: qsTr("Back")
+            iconName: "arrow_back"
             onClicked: root.goBack()
         }
 
@@ -79,10 +79,10 @@ ToolBar {
             onClicked: SyncStatus.tryNow()
         }
 
-        ToolButton {
+        IconButton {
             objectName: "userMenuButton"
-            Accessible.name: qsTr("User menu")
-            contentItem: Icon { name: "account_circle"; color: Theme.onSurface }
+            label: qsTr("User menu")
+            iconName: "account_circle"
             onClicked: menu.open()
 
             Menu {

@@ -8,7 +8,9 @@ ScreenPage {
 
     required property PracticeItemsScreen screen
 
-    header: UserAppBar { title: qsTr("Practicing"); screen: root.screen }
+    title: qsTr("Practicing")
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     BusyIndicator {
         objectName: "practiceLoading"
@@ -93,10 +95,11 @@ ScreenPage {
                 onClicked: root.screen.retryLoad()
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "practiceMenu" + card.index
-                Accessible.name: qsTr("Item menu")
-                contentItem: Icon { name: "more_vert"; color: Theme.onSurfaceVariant }
+                label: qsTr("Menu of %1").arg(card.title)
+                iconName: "more_vert"
+                iconColor: Theme.onSurfaceVariant
                 onClicked: menu.open()
                 Menu {
                     id: menu

@@ -51,6 +51,8 @@ Q_SIGNALS:
     void serverUnreachable();
     // The server answered a request with 2xx.
     void requestSucceeded();
+    // The server refused a request for want of a valid session (a 401).
+    void unauthorized();
 
 private:
     QNetworkAccessManager m_manager;

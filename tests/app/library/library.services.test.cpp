@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m_faults.listen());
         startClient(m_server.baseUrl());
         blockingWait(HttpUser::emailAuthLink(reader));
-        QVERIFY(blockingWait(HttpUser::authenticate(reader, m_server.latestCode(reader))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         // Signing in registers both services, the browse one following the practice one.
         QVERIFY(gi.isRegistered<TagService>());

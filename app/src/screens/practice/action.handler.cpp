@@ -18,10 +18,10 @@ QCoro::Task<QVariant> toEditor(qint64 id)
 }
 } // namespace
 
-QCoro::Task<> ActionHandler::handle(_Action action, ItemWithTags itemWithTags, PracticeItemsModel &list)
+QCoro::Task<> ActionHandler::handle(RowAction action, ItemWithTags itemWithTags, PracticeItemsModel &list)
 {
     const qint64 id = itemWithTags.item.id();
-    if (action == _Action::edit) {
+    if (action == RowAction::edit) {
         co_await toEditor(id);
         co_return;
     }

@@ -2,7 +2,7 @@
 
 #include "action.handler.h"
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -62,12 +62,12 @@ void PracticeItemsScreen::open(int row)
 
 void PracticeItemsScreen::removeFromPractice(int row)
 {
-    runAction(int(_Action::remove), row);
+    runAction(int(RowAction::remove), row);
 }
 
 void PracticeItemsScreen::editPracticeItem(int row)
 {
-    runAction(int(_Action::edit), row);
+    runAction(int(RowAction::edit), row);
 }
 
 QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
@@ -75,7 +75,7 @@ QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
     if (row < 0 || row >= m_items.count())
         co_return;
     try {
-        co_await ActionHandler::handle(_Action(action), m_items.items().at(row), m_items);
+        co_await ActionHandler::handle(RowAction(action), m_items.items().at(row), m_items);
     } catch (const std::exception &error) {
         snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/screen.h"
 #include "practice.items.model.h"
-#include "screens/screen.h"
 
 #include <QCoroTask>
 

@@ -6,6 +6,7 @@
 #include "services/kept.recordings.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 RecordScreen::RecordScreen(ItemWithTags itemWithTags)
     : ReadingModeScreen(QStringLiteral("practice/RecordScreenView.qml"), PracticeMode::record, std::move(itemWithTags))
@@ -77,15 +78,18 @@ QCoro::Task<> RecordScreen::storePath(qint64 itemId, QString path)
 }
 
 // Leaving while recording keeps the recording: stop it and store its path,
-// so nothing the user said is lost.
+// so nothing the user said is lost. Leaving while it starts calls the start
+// off. Either way the microphone is let go, for whoever needs it next.
 void RecordScreen::onClose()
 {
     ReadingModeScreen::onClose();
     disconnect(&m_recorder, nullptr, this, nullptr);
-    if (!m_recording || !m_path)
-        return;
-    [](AudioRecorder *recorder, qint64 itemId, QString path) -> QCoro::Task<> {
+    const std::optional<QString> kept = m_recording ? m_path : std::nullopt;
+    [](QPointer<AudioRecorder> recorder, qint64 itemId, std::optional<QString> path) -> QCoro::Task<> {
         co_await recorder->stop();
-        co_await KeptRecordings::keep(itemId, path);
-    }(&m_recorder, itemWithTags().item.id(), *m_path);
+        if (recorder)
+            recorder->releaseMicrophone();
+        if (path)
+            co_await KeptRecordings::keep(itemId, *path);
+    }(&m_recorder, itemWithTags().item.id(), kept);
 }

@@ -1,19 +1,20 @@
-#include "service.helper.h"
+#include "app.startup.h"
 
-#include "app.state.h"
 #include "db/database.h"
-#include "helpers/material.helper.h"
 #include "http/http.client.h"
-#include "screens/settings/theme.service.h"
-#include "screens/settings/theme.state.h"
+#include "screens/dialogs/dialogs.h"
+#include "screens/screens.h"
+#include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
 #include "services/tag.service.h"
+#include "storage/storage.service.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
 
 #include <memory>
 #include <utility>
@@ -34,17 +35,29 @@ void alertWhenServerUnreachable()
     QObject::connect(&httpClient(), &HttpClient::requestSucceeded, &NavService::g(), [alerted] { *alerted = false; });
 }
 
+NavService &registerNavService()
+{
+    return gi.registerSingleton(std::make_unique<NavService>(&Screens::build));
+}
+
+AuthenticatedService &registerAuthenticatedService()
+{
+    auto &service = gi.registerSingleton(std::make_unique<AuthenticatedService>(&initServices));
+    service.logoutOnUnauthorized(httpClient());
+    return service;
+}
+
 QCoro::Task<> initCoreServices()
 {
     StorageService::box();
     gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>(nullptr));
-    gi.registerSingleton(std::make_unique<NavService>(nullptr));
+    registerNavService();
     co_await initDatabase();
     co_await initHttpClient();
     alertWhenServerUnreachable();
-    auto &authenticated = gi.registerSingleton(std::make_unique<AuthenticatedService>());
+    auto &authenticated = registerAuthenticatedService();
     co_await authenticated.init();
     if (authenticated.isAuthenticated())
         co_await initServices();
