@@ -41,13 +41,9 @@ Practice PracticeStore::add(qint64 userId, qint64 itemId)
                                                " WHERE user_id = ? AND item_id = ?"),
                                 {userId, itemId});
     query.next();
-    return Practice{userId,
-                    itemId,
-                    query.value(0).toLongLong(),
-                    query.value(1).toLongLong(),
-                    query.value(2).toLongLong(),
-                    query.value(3).toDouble(),
-                    query.value(4).toString()};
+    return Practice{userId, itemId,
+                    Schedule{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                             query.value(3).toDouble(), query.value(4).toString()}};
 }
 
 void PracticeStore::remove(qint64 userId, qint64 itemId)

@@ -73,8 +73,7 @@ void applyPending(QList<PracticeWithItemWithTags> &list, const QList<OutboxEntry
             list.erase(entry);
         } else if (change.kind == "update"_L1) {
             const Practice graded = Practice::fromJson(decodeJsonObject(change.body));
-            entry->practice = Practice(entry->practice.userId(), graded.itemId(), graded.grade(), graded.interval(),
-                                       graded.repetition(), graded.ease(), graded.lastChange());
+            entry->practice = Practice(entry->practice.userId(), graded.itemId(), graded.schedule());
         }
     }
 }

@@ -31,8 +31,8 @@ QCoro::Task<> storeSchedule(Practice practice)
         QCoro::Task<> update = db().run([practice](SqlConnection &c) {
             c.exec(QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?,"
                                   " last_change = ? WHERE item_id = ?"),
-                   {practice.grade(), practice.interval(), practice.repetition(), practice.ease(),
-                    practice.lastChange(), practice.itemId()});
+                   {practice.schedule().grade, practice.schedule().interval, practice.schedule().repetition,
+                    practice.schedule().ease, practice.schedule().lastChange, practice.itemId()});
         });
         co_await std::move(update);
     } catch (const std::exception &error) {
@@ -295,13 +295,13 @@ void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
         d(QStringLiteral("practice/Create answer unreadable: ") + QString::fromUtf8(error.what()));
         return;
     }
-    const Practice &current = it->practice;
+    const Schedule &current = it->practice.schedule();
+    const Schedule &kept = stored.schedule();
     // A fresh schedule on both sides: only the time stamps differ.
-    if (current.grade() == stored.grade() && current.interval() == stored.interval()
-        && current.repetition() == stored.repetition() && current.ease() == stored.ease())
+    if (current.grade == kept.grade && current.interval == kept.interval && current.repetition == kept.repetition
+        && current.ease == kept.ease)
         return;
-    const Practice local(0, itemId, stored.grade(), stored.interval(), stored.repetition(), stored.ease(),
-                         stored.lastChange());
+    const Practice local(0, itemId, kept);
     it->practice = local;
     storeSchedule(local);
     Q_EMIT changed();

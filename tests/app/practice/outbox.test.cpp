@@ -89,23 +89,24 @@ QStringList keptAside(const QString &path)
 }
 
 // The schedule only: the server keeps its own user id and time format.
-struct Schedule
+struct Steps
 {
     qint64 grade, interval, repetition;
     double ease;
-    friend bool operator==(const Schedule &, const Schedule &) = default;
+    friend bool operator==(const Steps &, const Steps &) = default;
 };
 
-Schedule scheduleOf(const Practice &p)
+Steps scheduleOf(const Practice &p)
 {
-    return {p.grade(), p.interval(), p.repetition(), p.ease()};
+    const Schedule &s = p.schedule();
+    return {s.grade, s.interval, s.repetition, s.ease};
 }
 
 } // namespace
 
 namespace QTest {
 template<>
-char *toString(const Schedule &s)
+char *toString(const Steps &s)
 {
     return qstrdup(QStringLiteral("grade %1 interval %2 repetition %3 ease %4")
                        .arg(s.grade).arg(s.interval).arg(s.repetition).arg(s.ease).toUtf8().constData());
@@ -344,7 +345,7 @@ private Q_SLOTS:
         const QByteArray update = QStringLiteral(R"({"itemId":%1,"grade":5,"interval":6,"repetition":2,"ease":2.6,"lastChange":"2026-01-02T03:04:05"})")
                                       .arg(item.item.id()).toUtf8();
         QCOMPARE(m_server.request("POST", QStringLiteral("practice/Update"), update, m_cookie).status, 200);
-        const Schedule kept = scheduleOf(*serverPractice(item.item.id()));
+        const Steps kept = scheduleOf(*serverPractice(item.item.id()));
 
         m_faults.answer("practice/Get", FaultServer::response(500, "down"));
         httpClient().setBaseUrl(m_faults.baseUrl());
