@@ -284,9 +284,10 @@ QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request,
     Transaction transaction(m_database);
     if (!m_library.creatorOf(itemId))
         throw HttpError::notFound(QStringLiteral("no item %1").arg(itemId));
-    m_practices.add(user.id, itemId);
+    // An item already listed keeps its schedule; the answer gives it either way.
+    const Practice stored = m_practices.add(user.id, itemId);
     transaction.commit();
-    return QHttpServerResponse(Status::Ok);
+    return json(WireJson::toJson(stored));
 }
 
 QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request, const User &user)

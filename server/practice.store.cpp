@@ -32,13 +32,18 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
-bool PracticeStore::add(qint64 userId, qint64 itemId)
+Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
-    const auto query = m_database.run(
-        QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
-                       " ON CONFLICT (user_id, item_id) DO NOTHING"),
-        {userId, itemId, currentTimestamp()});
-    return query.numRowsAffected() > 0;
+    m_database.run(QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
+                                  " ON CONFLICT (user_id, item_id) DO NOTHING"),
+                   {userId, itemId, currentTimestamp()});
+    auto query = m_database.run(QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
+                                               " WHERE user_id = ? AND item_id = ?"),
+                                {userId, itemId});
+    query.next();
+    return Practice{userId, itemId,
+                    Schedule{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                             query.value(3).toDouble(), query.value(4).toString()}};
 }
 
 void PracticeStore::remove(qint64 userId, qint64 itemId)

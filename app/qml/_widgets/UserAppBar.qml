@@ -58,6 +58,27 @@ ToolBar {
             id: actionRow
         }
 
+        Label {
+            objectName: "syncStatus"
+            visible: text !== ""
+            text: SyncStatus.text
+            color: Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.description: SyncStatus.details
+            HoverHandler { id: statusHover }
+            ToolTip.visible: statusHover.hovered && SyncStatus.details !== ""
+            ToolTip.text: SyncStatus.details
+        }
+
+        ToolButton {
+            objectName: "syncTryNow"
+            visible: SyncStatus.waiting > 0 && !SyncStatus.sending
+            text: qsTr("Try now")
+            Accessible.name: qsTr("Try now to send the waiting changes")
+            onClicked: SyncStatus.tryNow()
+        }
+
         IconButton {
             objectName: "userMenuButton"
             label: qsTr("User menu")

@@ -243,9 +243,11 @@ private Q_SLOTS:
     {
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         PracticeService service;
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
+        // The snapshot of the last list that loaded, from an earlier case.
+        const QList<PracticeWithItemWithTags> offline = blockingWait(service.getAll());
+        QCOMPARE(idsOf(blockingWait(service.getAll())), idsOf(offline));
         QCOMPARE(requests(QStringLiteral("auth: practice/Get")), 1);
+        QVERIFY(service.loadFailed());
     }
 
     void addWithNotifyServer()
@@ -266,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(added.size(), 1);
         QCOMPARE(added.first().first().value<ItemWithTags>(), item);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(requests(QStringLiteral("auth: practice/Create")), 1);
+        QTRY_COMPARE(requests(QStringLiteral("auth: practice/Create")), 1);
         QTRY_VERIFY(onServerList(item.item.id()));
     }
 
@@ -313,19 +315,18 @@ private Q_SLOTS:
         QSignalSpy changed(&service, &PracticeService::changed);
         QSignalSpy removed(&service, &PracticeService::removedFromPractice);
 
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.remove(item.item.id() + 100000));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, blockingWait(service.remove(item.item.id() + 100000)));
         QCOMPARE(changed.size(), 0);
         QVERIFY(service.contains(item.item.id()));
 
-        blockingWait(db().itemsDao().remove(item.item.id())); // the list screen deletes the local rows first
-        service.remove(item.item.id());
+        blockingWait(service.remove(item.item.id()));
 
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.first().first().value<ItemWithTags>(), item);
         QCOMPARE(changed.size(), 1);
         QVERIFY(!service.contains(item.item.id()));
         QCOMPARE(service.getItem(item.item.id()), std::nullopt);
-        QCOMPARE(requests(QStringLiteral("auth: practice/Delete/%1").arg(item.item.id())), 1);
+        QTRY_COMPARE(requests(QStringLiteral("auth: practice/Delete/%1").arg(item.item.id())), 1);
         QTRY_VERIFY(!onServerList(item.item.id()));
     }
 
