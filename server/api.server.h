@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 #include <QByteArray>
 #include <QObject>
 #include <QSslConfiguration>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <variant>
 
 class Mailer;
 
@@ -33,7 +37,25 @@ class ApiServer : public QObject
 {
     Q_OBJECT
 
+    // A handler's parameters say what the route needs: the signed-in user
+    // (and the whole number in its path), or nothing for the sign-in routes.
+    using OpenHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &);
+    using UserHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &, const User &);
+    using UserIdHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &, const User &, qint64);
+
 public:
+    struct Route
+    {
+        QHttpServerRequest::Method method;
+        const char *path; // "<arg>" stands for a whole number
+        std::variant<OpenHandler, UserHandler, UserIdHandler> handler;
+
+        bool needsSession() const { return !std::holds_alternative<OpenHandler>(handler); }
+    };
+
+    // Every route the server answers; the server registers exactly these.
+    static std::span<const Route> routes();
+
     ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
               const SignInLimits::Policy &signInLimits = {}, QObject *parent = nullptr);
     ~ApiServer() override;
@@ -47,20 +69,27 @@ private:
     using Handler = std::function<QHttpServerResponse()>;
 
     void addRoutes();
+    // The routes that need a session check it before their handler runs.
+    void addRoute(const Route &route, OpenHandler handler);
+    void addRoute(const Route &route, UserHandler handler);
+    void addRoute(const Route &route, UserIdHandler handler);
     QHttpServerResponse answer(const QHttpServerRequest &request, const Handler &handler);
     User signedInUser(const QHttpServerRequest &request) const;
 
     QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
     QHttpServerResponse authenticate(const QHttpServerRequest &request);
-    QHttpServerResponse createItem(const QHttpServerRequest &request);
-    QHttpServerResponse updateItem(const QHttpServerRequest &request);
-    QHttpServerResponse copyItem(const QHttpServerRequest &request);
-    QHttpServerResponse createPractice(const QHttpServerRequest &request);
-    QHttpServerResponse updatePractice(const QHttpServerRequest &request);
-    QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
-    QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
-    QHttpServerResponse scriptureVersions(const QHttpServerRequest &request);
-    QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
+    QHttpServerResponse tagList(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse itemsByTag(const QHttpServerRequest &request, const User &user, qint64 tagId);
+    QHttpServerResponse createItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse updateItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse copyItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse practiceList(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse createPractice(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse updatePractice(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
+    QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
 
     QByteArray sessionCookie(const QByteArray &token) const;
 

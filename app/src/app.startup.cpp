@@ -8,6 +8,7 @@
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
+#include "services/outbox.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
 #include "services/tag.service.h"
@@ -15,14 +16,23 @@
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
 
+#include <memory>
+#include <utility>
+
 void alertWhenServerUnreachable()
 {
+    // Once until the server answers again: requests retried in the
+    // background must not raise one alert after another.
+    auto alerted = std::make_shared<bool>(false);
     // Tied to this run's navigation service: a restart drops the old link.
-    QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [] {
+    QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [alerted] {
+        if (std::exchange(*alerted, true))
+            return;
         // Not awaited: the failed request still returns at once.
         alert(QStringLiteral("Internet Connection"),
               QStringLiteral("Unable to connect to the server. Please check your internet connection."));
     });
+    QObject::connect(&httpClient(), &HttpClient::requestSucceeded, &NavService::g(), [alerted] { *alerted = false; });
 }
 
 NavService &registerNavService()
@@ -59,6 +69,8 @@ QCoro::Task<> initServices()
         co_return;
     gi.registerSingleton(std::make_unique<SocketService>());
     gi.registerSingleton(std::make_unique<TagService>());
+    auto &outbox = gi.registerSingleton(std::make_unique<OutboxService>());
+    QObject::connect(&outbox, &OutboxService::refused, &outbox, [](const QString &reason) { snackbar(reason); });
     gi.registerSingleton(std::make_unique<PracticeService>());
     // Follows the practice service registered just before it.
     gi.registerSingleton(std::make_unique<BrowseService>());

@@ -15,8 +15,9 @@ NavService &registerNavService();
 // HTTP client (which must exist) signs the user out.
 AuthenticatedService &registerAuthenticatedService();
 
-// Shows the "Internet Connection" alert whenever the HTTP client cannot reach
-// the server, for as long as the registered NavService lives.
+// Shows the "Internet Connection" alert when the HTTP client cannot reach the
+// server, once until a request succeeds again, for as long as the registered
+// NavService lives.
 void alertWhenServerUnreachable();
 
 // The services of a signed-in user; does nothing when they already exist.

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 class AudioRecorderTest : public QObject
 {
@@ -84,6 +86,38 @@ private Q_SLOTS:
         QVERIFY(m_rig.speak(QStringLiteral("that he gave his only begotten Son")));
         QVERIFY2(heard > 16000 * 2, qPrintable(QString::number(heard))); // over a second of it
         source.stop();
+    }
+
+    // Stopped while a start waits for its new pipeline to settle: the start
+    // is called off at once, nothing records, no file is left, and the next
+    // start records.
+    void stopWhileStartingCallsTheStartOff()
+    {
+        QtAudioRecorder recorder;
+        QSignalSpy errors(&recorder, &AudioRecorder::errorOccurred);
+        QSignalSpy changes(&recorder, &AudioRecorder::recordingChanged);
+        const QString path = recordingPath();
+        // Shared: a start that outlives a failed check still has it.
+        const auto started = std::make_shared<std::optional<bool>>();
+        [](QCoro::Task<bool> start, std::shared_ptr<std::optional<bool>> started) -> QCoro::Task<> {
+            *started = co_await std::move(start);
+        }(recorder.start(path), started);
+        QVERIFY(!*started);
+        blockingWait(recorder.stop());
+        QCOMPARE(*started, std::optional(false));
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(errors.size(), 0);
+
+        const QString next = recordingPath();
+        QVERIFY(blockingWait(recorder.start(next)));
+        QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd")));
+        QVERIFY(m_rig.silence(0.5));
+        blockingWait(recorder.stop());
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QFileInfo(path).fileName()), QStringList());
+        const QString fault = recordedSpeechFault(next);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void withoutMicrophoneNothingStarts()

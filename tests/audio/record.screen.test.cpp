@@ -176,6 +176,56 @@ private Q_SLOTS:
         const QString fault = recordedSpeechFault(path);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
+
+    // Left while the recording still starts (a new recorder lets its pipeline
+    // settle first): nothing goes on recording, and the next visit records.
+    void leavingWhileStartingRecordsNothing()
+    {
+        const ItemWithTags item = listed(23);
+        QSignalSpy errors(&recorder(), &AudioRecorder::errorOccurred);
+        RecordScreen *first = open(item);
+        first->toggleRecording();
+        nav().back();
+        QCOMPARE(nav().navigator()->depth(), 1);
+
+        RecordScreen *screen = open(item);
+        const QString path = startRecording(screen);
+        QVERIFY2(!path.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors.first().first().toString()));
+        QVERIFY(m_rig.speak(QStringLiteral("I shall not want")));
+        QVERIFY(m_rig.silence(0.5));
+        screen->toggleRecording();
+        QTRY_COMPARE_WITH_TIMEOUT(recordingOf(item.item.id()), std::optional(Recording(item.item.id(), path)), 15000);
+        QVERIFY(!recorder().isRecording());
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(recordingsInDataFolder(), QStringList{QFileInfo(path).fileName()});
+    }
+
+    // Once the screen has gone, the microphone is free: the recorder holds
+    // no stream on it, whether the user stopped or left while recording.
+    void leavingLetsTheMicrophoneGo_data()
+    {
+        QTest::addColumn<bool>("stopFirst");
+        QTest::newRow("stopped, then left") << true;
+        QTest::newRow("left while recording") << false;
+    }
+    void leavingLetsTheMicrophoneGo()
+    {
+        QFETCH(bool, stopFirst);
+        const ItemWithTags item = listed(24);
+        RecordScreen *screen = open(item);
+        const QString path = startRecording(screen);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(m_rig.microphoneReaders(), 1);
+        QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd")));
+        QVERIFY(m_rig.silence(0.5));
+        if (stopFirst) {
+            screen->toggleRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->recording(), 15000);
+        }
+        nav().back();
+        QTRY_COMPARE_WITH_TIMEOUT(recordingOf(item.item.id()), std::optional(Recording(item.item.id(), path)), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig.microphoneReaders(), 0, 10000);
+    }
 };
 
 QTEST_MAIN(RecordScreenTest)

@@ -97,7 +97,7 @@ class SpeakScreenRigTest : public QObject
         QTRY_COMPARE(nav().navigator()->depth(), 1);
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().grade(), 5);
+        QCOMPARE(rows.first().schedule().grade, 5);
     }
 
 private Q_SLOTS:

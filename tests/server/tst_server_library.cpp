@@ -274,8 +274,18 @@ private Q_SLOTS:
 
         QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(second), m_bob).status, 200);
         QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(first), m_bob).status, 200);
-        // Already listed: 200 and no second entry.
-        QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(second), m_bob).status, 200);
+        // Already listed: 200, no second entry, and the schedule kept, in the answer.
+        const QByteArray graded = QString(R"({"itemId":%1,"grade":4,"interval":6,"repetition":2,"ease":2.6,)"
+                                          R"("lastChange":"2026-01-02T03:04:05"})")
+                                      .arg(second)
+                                      .toUtf8();
+        QCOMPARE(m_server.request("POST", "practice/Update", graded, m_bob).status, 200);
+        const auto again = m_server.request("POST", "practice/Create", QByteArray::number(second), m_bob);
+        QCOMPARE(again.status, 200);
+        const QJsonObject kept = QJsonDocument::fromJson(again.body).object();
+        QCOMPARE(kept["grade"].toInteger(), 4);
+        QCOMPARE(kept["interval"].toInteger(), 6);
+        QCOMPARE(kept["itemId"].toInteger(), second);
         QCOMPARE(practiceItemIds(m_bob), QList<qint64>({second, first}));
         QVERIFY(!practiceItemIds(m_ann).contains(second));
 

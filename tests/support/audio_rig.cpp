@@ -71,7 +71,12 @@ bool AudioRig::unplug()
 
 bool AudioRig::speak(const QString &text)
 {
-    return run({QStringLiteral("speak"), m_dir, text});
+    return speak(QStringList{text});
+}
+
+bool AudioRig::speak(const QStringList &parts)
+{
+    return run(QStringList{QStringLiteral("speak"), m_dir} + parts);
 }
 
 bool AudioRig::silence(double seconds)
@@ -84,7 +89,17 @@ bool AudioRig::noise(double seconds)
     return run({QStringLiteral("noise"), m_dir, QString::number(seconds)});
 }
 
-bool AudioRig::run(const QStringList &arguments)
+int AudioRig::microphoneReaders()
+{
+    QByteArray output;
+    if (!run({QStringLiteral("readers"), m_dir}, &output))
+        return -1;
+    bool number = false;
+    const int readers = output.trimmed().toInt(&number);
+    return number ? readers : -1;
+}
+
+bool AudioRig::run(const QStringList &arguments, QByteArray *output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -101,10 +116,13 @@ bool AudioRig::run(const QStringList &arguments)
     process.start(script, arguments);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
+    const QByteArray said = process.readAll();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || process.error() == QProcess::FailedToStart) {
         qWarning().noquote() << "audio-rig" << arguments.join(u' ') << "failed:" << process.errorString() << "\n"
-                             << process.readAll();
+                             << said;
         return false;
     }
+    if (output)
+        *output = said;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QAudioFormat>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -36,10 +37,17 @@ public:
     // flite speaks text into the microphone; returns once the samples are in
     // the daemon (the microphone takes them faster than real time).
     bool speak(const QString &text);
+    // The parts one after another with a second of silence between them, as
+    // a reciter pauses at a verse break or a colon.
+    bool speak(const QStringList &parts);
     // Silence of the given length into the microphone, the same way.
     bool silence(double seconds);
     // White noise of the given length, the same way.
     bool noise(double seconds);
+
+    // How many streams read the microphone (a recorder or recogniser that
+    // holds it open counts, recording or not); -1 when the rig cannot say.
+    int microphoneReaders();
 
     // Stops the daemon now, whoever started it: the devices go away as an
     // unplugged sound card's would. The rig is of no further use.
@@ -54,7 +62,7 @@ public:
     static QAudioFormat micFormat();
 
 private:
-    bool run(const QStringList &arguments);
+    bool run(const QStringList &arguments, QByteArray *output = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_ownDir;
     QString m_dir;

@@ -3,7 +3,6 @@
 #include "my.app.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
-#include "screens/browse/browse.navigator.h"
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
@@ -11,7 +10,6 @@
 #include "screens/practice/record.screen.h"
 #include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
-#include "screens/root.screen.h"
 #include "screens/root.screen.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
@@ -153,13 +151,28 @@ class UiTest : public QObject
             shot(QStringLiteral("mode-choice-") + mode);
     }
 
-    // The Browse tab with its popular tags, a tag's items, and one item.
+    // Gives an item the keyboard focus as the Tab key would, so its focus
+    // ring shows, and takes a picture of it.
+    void shootFocusOn(const QString &name, const QString &shotName)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY2(target->hasActiveFocus(), qPrintable(name));
+        settle();
+        shot(shotName);
+    }
+
+    // The Browse tab with its popular tags, a tag's items, and one item;
+    // the focus ring on a tab, a chip, a card and a button.
     void shootLibrary(const QString &mode)
     {
         QVERIFY(click(QStringLiteral("tabBrowse")));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagChipFaith")), 10000);
         settle();
         shot(QStringLiteral("browse-") + mode);
+        shootFocusOn(QStringLiteral("tabBrowse"), QStringLiteral("focus-tab-") + mode);
+        shootFocusOn(QStringLiteral("tagChipFaith"), QStringLiteral("focus-chip-") + mode);
 
         QVERIFY(click(QStringLiteral("tagChipFaith")));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagCard0")), 10000);
@@ -169,12 +182,15 @@ class UiTest : public QObject
         QVERIFY(tag);
         QCOMPARE(tag->title(), QStringLiteral("# Faith"));
         shot(QStringLiteral("tag-") + mode);
+        shootFocusOn(QStringLiteral("tagCard0"), QStringLiteral("focus-card-") + mode);
 
         QVERIFY(click(QStringLiteral("tagCard0")));
         waitForRoute(QStringLiteral("/itemScreen"));
         QTRY_VERIFY(textOf(QStringLiteral("itemText")).size() > 10); // the passage, not its version code
         settle();
         shot(QStringLiteral("item-") + mode);
+        shootFocusOn(QStringLiteral("addToPractice"), QStringLiteral("focus-button-") + mode);
+        shootFocusOn(QStringLiteral("backButton"), QStringLiteral("focus-back-") + mode);
         QVERIFY(click(QStringLiteral("backButton")));
         waitForRoute(QStringLiteral("/rootScreen"));
     }
@@ -391,7 +407,7 @@ private Q_SLOTS:
         settle();
         shot(QStringLiteral("rearrange-hint-light"));
 
-        correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
+        shootFocusOn(correctTile(screen)->objectName(), QStringLiteral("focus-tile-light"));
         QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE(screen->currentWordIndex(), 3);
         correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
@@ -521,6 +537,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
         settle();
         shot(QStringLiteral("rearrange-hint-dark"));
+        shootFocusOn(correctTile(screen)->objectName(), QStringLiteral("focus-tile-dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
 

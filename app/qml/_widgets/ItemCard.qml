@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kardia
 
 // A list card of an item: its display title and, under it, its tags as chips.
-// Enter activates it as a click does.
+// Enter and the accessibility press action activate it as a click does (a
+// list item has no press action of its own).
 ItemDelegate {
     id: card
 
@@ -16,7 +17,9 @@ ItemDelegate {
     default property alias trailing: trailingRow.data
 
     padding: 12
+    Accessible.role: Accessible.ListItem
     Accessible.name: title
+    Accessible.onPressAction: card.clicked()
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
 

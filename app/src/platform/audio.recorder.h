@@ -24,12 +24,14 @@ public:
 
     // Starts recording into path (its folder must exist) and completes once
     // the recording has begun: true. False when it could not begin (no input
-    // device, a recording already running, the recorder refusing); then
-    // errorOccurred has been emitted and nothing else changed.
+    // device, a recording already running, the recorder refusing; then
+    // errorOccurred has been emitted and nothing else changed) or when stop
+    // came first (then nothing is recorded).
     virtual QCoro::Task<bool> start(QString path) = 0;
 
     // Stops and completes once the file is whole at the path given to
-    // start, and recording is false. Does nothing when idle.
+    // start, and recording is false. A start still under way is cancelled
+    // and completes false. Does nothing when idle.
     virtual QCoro::Task<> stop() = 0;
 
     // Lets go of the microphone while idle, for another reader of it (the

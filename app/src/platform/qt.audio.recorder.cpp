@@ -61,9 +61,29 @@ void QtAudioRecorder::ensureRecorder()
     connect(m_recorder.get(), &QMediaRecorder::errorOccurred, this, &QtAudioRecorder::onError);
 }
 
+void QtAudioRecorder::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    Q_EMIT phaseChanged();
+}
+
+QCoro::Task<> QtAudioRecorder::untilSettledPhase()
+{
+    const QPointer<QtAudioRecorder> alive(this);
+    while (alive && (m_phase == Phase::cancelling || m_phase == Phase::stopping))
+        co_await qCoro(this, &QtAudioRecorder::phaseChanged);
+}
+
 QCoro::Task<bool> QtAudioRecorder::start(QString path)
 {
-    if (isRecording() || m_busy) {
+    const QPointer<QtAudioRecorder> alive(this);
+    // A start called off or a stop finishing leaves the recorder idle soon.
+    co_await untilSettledPhase();
+    if (!alive)
+        co_return false;
+    if (m_phase != Phase::idle) {
         Q_EMIT errorOccurred(QStringLiteral("a recording is already running"));
         co_return false;
     }
@@ -74,12 +94,17 @@ QCoro::Task<bool> QtAudioRecorder::start(QString path)
     }
     ensureRecorder();
     m_input->setDevice(device);
-    m_busy = true;
-    const QPointer<QtAudioRecorder> alive(this);
-    if (const qint64 wait = m_settled.remainingTime(); wait > 0) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+    setPhase(Phase::starting);
+    // A stop meanwhile calls the start off at once (phaseChanged).
+    for (qint64 wait = m_settled.remainingTime(); wait > 0 && m_phase == Phase::starting;
+         wait = m_settled.remainingTime()) {
+        co_await qCoro(this, &QtAudioRecorder::phaseChanged, std::chrono::milliseconds(wait));
         if (!alive)
             co_return false;
+    }
+    if (m_phase == Phase::cancelling) {
+        setPhase(Phase::idle);
+        co_return false;
     }
     m_path = path;
     m_failed = false;
@@ -97,42 +122,66 @@ QCoro::Task<bool> QtAudioRecorder::start(QString path)
             fail(QStringLiteral("the recorder did not start"));
         }
     }
-    m_busy = false;
-    if (m_failed)
+    if (!m_failed && m_phase == Phase::cancelling) {
+        // Called off as it began: what little was written goes.
+        co_await finishFile();
+        if (!alive)
+            co_return false;
+        m_settled.setRemainingTime(settleTime);
+        settleFile();
+        QFile::remove(m_path);
+    }
+    if (m_failed || m_phase == Phase::cancelling) {
+        setPhase(Phase::idle);
         co_return false;
+    }
+    setPhase(Phase::recording);
     setRecording(true);
     co_return true;
 }
 
 QCoro::Task<> QtAudioRecorder::stop()
 {
-    if (!isRecording() || m_busy)
-        co_return;
-    m_busy = true;
-    m_recorder->stop();
     const QPointer<QtAudioRecorder> alive(this);
-    // Stopped means the file is whole: Qt waits for the end of the stream.
-    while (m_recorder->recorderState() != QMediaRecorder::StoppedState && isRecording()) {
-        const auto event = co_await qCoro(this, &QtAudioRecorder::recorderEvent, m_timeout);
-        if (!alive)
-            co_return;
-        if (!event) {
-            fail(QStringLiteral("the recorder did not finish the file"));
-            break;
-        }
+    if (m_phase == Phase::starting)
+        setPhase(Phase::cancelling);
+    if (m_phase != Phase::recording) {
+        // Nothing, or a start being called off, or another stop: done once
+        // the recorder is idle.
+        co_await untilSettledPhase();
+        co_return;
     }
-    m_busy = false;
+    setPhase(Phase::stopping);
+    const bool whole = co_await finishFile();
+    if (!alive)
+        co_return;
+    if (!whole)
+        fail(QStringLiteral("the recorder did not finish the file"));
     m_settled.setRemainingTime(settleTime);
     if (isRecording()) {
         settleFile();
         setRecording(false);
     }
+    setPhase(Phase::idle);
+}
+
+QCoro::Task<bool> QtAudioRecorder::finishFile()
+{
+    m_recorder->stop();
+    const QPointer<QtAudioRecorder> alive(this);
+    // Stopped means the file is whole: Qt waits for the end of the stream.
+    while (m_recorder->recorderState() != QMediaRecorder::StoppedState && !m_failed) {
+        const auto event = co_await qCoro(this, &QtAudioRecorder::recorderEvent, m_timeout);
+        if (!alive || !event)
+            co_return false;
+    }
+    co_return !m_failed;
 }
 
 void QtAudioRecorder::onStateChanged(QMediaRecorder::RecorderState state)
 {
     // A recording that ends by itself (the device went away) is still kept.
-    if (state == QMediaRecorder::StoppedState && isRecording() && !m_busy) {
+    if (state == QMediaRecorder::StoppedState && m_phase == Phase::recording) {
         settleFile();
         fail(QStringLiteral("the recording stopped unexpectedly"));
     }
@@ -156,6 +205,8 @@ void QtAudioRecorder::fail(const QString &message)
             m_recorder->stop();
         settleFile();
         setRecording(false);
+        if (m_phase == Phase::recording)
+            setPhase(Phase::idle);
     }
     Q_EMIT errorOccurred(message);
 }
@@ -166,7 +217,7 @@ void QtAudioRecorder::releaseMicrophone()
     // microphone, open; another reader opening the microphone would wait on
     // it for ever. Kept otherwise: a fresh pipeline started at once may
     // never start capturing.
-    if (isRecording() || m_busy)
+    if (m_phase != Phase::idle)
         return;
     m_recorder.reset(); // before the session it is attached to
     m_input.reset();

@@ -37,8 +37,18 @@ public:
 Q_SIGNALS:
     // Any change of the underlying recorder: a state change or an error.
     void recorderEvent();
+    // The recorder's own step changed (see Phase).
+    void phaseChanged();
 
 private:
+    // cancelling: a start that stop has called off, still winding down.
+    enum class Phase { idle, starting, cancelling, recording, stopping };
+
+    void setPhase(Phase phase);
+    // Until the recorder is idle, or about to record for a start of its own.
+    QCoro::Task<> untilSettledPhase();
+    // Stops the underlying recorder; true once the file is whole.
+    QCoro::Task<bool> finishFile();
     void ensureRecorder();
     void onStateChanged(QMediaRecorder::RecorderState state);
     void onError(QMediaRecorder::Error error, const QString &message);
@@ -54,6 +64,6 @@ private:
     std::unique_ptr<QMediaRecorder> m_recorder;
     QString m_path;
     bool m_failed = false;
-    bool m_busy = false; // a start or stop is under way
+    Phase m_phase = Phase::idle;
     QDeadlineTimer m_settled; // when the pipeline may record again
 };

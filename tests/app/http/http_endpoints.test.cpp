@@ -179,7 +179,7 @@ private Q_SLOTS:
 
     void practiceUpdateSendsTheRow()
     {
-        const Practice graded(0, 12, 1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z"));
+        const Practice graded(0, 12, Schedule{1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z")});
         blockingWait(HttpPractice::update(graded));
         const FaultServer::Request &request = m_server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));

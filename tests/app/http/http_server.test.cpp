@@ -202,11 +202,9 @@ private Q_SLOTS:
         const std::optional<PracticeWithItemWithTags> after = entryOf(blockingWait(HttpPractice::get()));
         QVERIFY(after);
         const Practice &stored = after->practice;
-        QCOMPARE(Practice(0, stored.itemId(), stored.grade(), stored.interval(), stored.repetition(), stored.ease(),
-                          stored.lastChange()),
-                 graded);
-        QCOMPARE(stored.grade(), 1);
-        QVERIFY(stored.ease() < 2.5);
+        QCOMPARE(Practice(0, stored.itemId(), stored.schedule()), graded);
+        QCOMPARE(stored.schedule().grade, 1);
+        QVERIFY(stored.schedule().ease < 2.5);
     }
 };
 

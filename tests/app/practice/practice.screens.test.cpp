@@ -376,20 +376,17 @@ private Q_SLOTS:
         screen->_done();
 
         QTRY_COMPARE(stack().depth(), 1);
-        const SM2Result expected = superMemo2(grade, 0, 0, 2.5);
-        QCOMPARE(expected.interval, 1);
-        QCOMPARE(expected.repetition, 0);
-        QVERIFY(qFuzzyCompare(expected.ease, ease));
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
         const PracticeChange &change = rows.first();
+        const Schedule expected = superMemo2(Schedule{}, grade, change.schedule().lastChange);
+        QCOMPARE(expected.interval, 1);
+        QCOMPARE(expected.repetition, 0);
+        QVERIFY(qFuzzyCompare(expected.ease, ease));
         QCOMPARE(change.itemId(), 10);
-        QCOMPARE(change.grade(), grade);
-        QCOMPARE(change.interval(), expected.interval);
-        QCOMPARE(change.repetition(), expected.repetition);
-        QCOMPARE(change.ease(), expected.ease);
+        QCOMPARE(change.schedule(), expected);
         const Practice schedule = blockingWait(db().practicesDao().get(10));
-        QCOMPARE(schedule, Practice(0, 10, grade, expected.interval, expected.repetition, expected.ease, change.lastChange()));
+        QCOMPARE(schedule, Practice(0, 10, expected));
         QCOMPARE(practice().getItem(10)->practice, schedule);
         QTRY_VERIFY(serverGot("POST", "practice/Update"));
     }

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stack().depth(), 1);
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().grade(), 5);
+        QCOMPARE(rows.first().schedule().grade, 5);
     }
 
     // With no recogniser, or one that hears nothing, the timer supplies the
@@ -189,7 +189,7 @@ private Q_SLOTS:
         screen->_done();
         QTRY_COMPARE(stack().depth(), 1);
         QCOMPARE(journal().size(), 1);
-        QCOMPARE(journal().first().grade(), 5);
+        QCOMPARE(journal().first().schedule().grade, 5);
     }
 
     // The real four seconds, once.

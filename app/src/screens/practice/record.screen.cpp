@@ -1,12 +1,12 @@
 #include "record.screen.h"
 
-#include "db/database.h"
-#include "db/recordings.dao.h"
 #include "globals/dev.global.h"
 #include "platform/audio.recorder.h"
 #include "platform/paths.h"
+#include "services/kept.recordings.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 RecordScreen::RecordScreen(ItemWithTags itemWithTags)
     : ReadingModeScreen(QStringLiteral("practice/RecordScreenView.qml"), PracticeMode::record, std::move(itemWithTags))
@@ -74,19 +74,22 @@ QCoro::Task<> RecordScreen::_stopRecording()
 
 QCoro::Task<> RecordScreen::storePath(qint64 itemId, QString path)
 {
-    co_await db().recordingsDao().upsert(itemId, path);
+    co_await KeptRecordings::keep(itemId, path);
 }
 
 // Leaving while recording keeps the recording: stop it and store its path,
-// so nothing the user said is lost.
+// so nothing the user said is lost. Leaving while it starts calls the start
+// off. Either way the microphone is let go, for whoever needs it next.
 void RecordScreen::onClose()
 {
     ReadingModeScreen::onClose();
     disconnect(&m_recorder, nullptr, this, nullptr);
-    if (!m_recording || !m_path)
-        return;
-    [](AudioRecorder *recorder, qint64 itemId, QString path) -> QCoro::Task<> {
+    const std::optional<QString> kept = m_recording ? m_path : std::nullopt;
+    [](QPointer<AudioRecorder> recorder, qint64 itemId, std::optional<QString> path) -> QCoro::Task<> {
         co_await recorder->stop();
-        co_await db().recordingsDao().upsert(itemId, path);
-    }(&m_recorder, itemWithTags().item.id(), *m_path);
+        if (recorder)
+            recorder->releaseMicrophone();
+        if (path)
+            co_await KeptRecordings::keep(itemId, *path);
+    }(&m_recorder, itemWithTags().item.id(), kept);
 }
