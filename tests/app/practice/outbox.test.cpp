@@ -380,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 3);
         PracticeItemsModel model;
         model.setItems(items);
-        auto second = ActionHandler::handle(_Action::remove, items.at(1), model);
-        auto third = ActionHandler::handle(_Action::remove, items.at(2), model);
+        auto second = ActionHandler::handle(RowAction::remove, items.at(1), model);
+        auto third = ActionHandler::handle(RowAction::remove, items.at(2), model);
         blockingWait(std::move(second));
         blockingWait(std::move(third));
         QCOMPARE(model.items().size(), 1);
