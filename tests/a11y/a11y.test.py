@@ -122,6 +122,18 @@ def walk(node, chain=()):
         yield from walk(child, chain + (child,))
 
 
+def settled(read, attempts=10):
+    """read() on a tree that may change under it: a page that closes while it
+    is walked takes its nodes with it, so the walk is tried again."""
+    for attempt in range(attempts):
+        try:
+            return read()
+        except Exception:
+            if attempt == attempts - 1:
+                raise
+            time.sleep(0.2)
+
+
 # Qt 6.4 calls every label and scroll bar focusable, though neither ever takes
 # the keyboard focus: a label is named by its own text, and a scroll bar is
 # read by its value.
@@ -238,7 +250,7 @@ class Journey:
 
     def check(self, screen):
         """Every focusable control on the screen has a name."""
-        for problem in self.tree.unnamed_focusable():
+        for problem in settled(self.tree.unnamed_focusable):
             if problem not in self.unnamed:
                 self.unnamed.append(problem)
                 print(f"UNNAMED on {screen}: {problem}", flush=True)
@@ -328,7 +340,7 @@ def main():
         except Exception as error:
             print(f"FAIL: {error}")
             if journey is not None:
-                print("The tree as it stands:\n" + journey.tree.dump())
+                print("The tree as it stands:\n" + settled(journey.tree.dump))
             print(app.output())
             print(server.output())
             return 1
@@ -347,4 +359,9 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    status = main()
+    # The accessibility library's threads may still be talking to a bus that
+    # is going away; the result is known, so the interpreter's own teardown
+    # is skipped rather than allowed to change it.
+    sys.stdout.flush()
+    os._exit(status)

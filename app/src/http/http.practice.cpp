@@ -1,6 +1,5 @@
 #include "http.practice.h"
 
-#include "globals/dev.global.h"
 #include "http.client.h"
 #include "http.helper.h"
 #include "json.decode.h"
@@ -16,15 +15,7 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> HttpPractice::load()
     const HttpResult result = co_await HttpHelper().get(path);
     if (!result.data)
         co_return std::nullopt;
-    try {
-        QList<PracticeWithItemWithTags> list;
-        for (const QJsonValue &element : decodeJsonArray(*result.data))
-            list.append(PracticeWithItemWithTags::fromJson(objectElement(element)));
-        co_return list;
-    } catch (const std::exception &error) {
-        d(QStringLiteral("practice/Get unreadable: ") + QString::fromUtf8(error.what()), DebugName::http);
-        co_return std::nullopt;
-    }
+    co_return tryReadJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
 }
 
 QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QString body)

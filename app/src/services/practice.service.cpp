@@ -326,6 +326,10 @@ PracticeService::_resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTa
 
 QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
 {
+    // A load in flight replaces the local rows with the server's list: the
+    // new entry goes in after it, or it would be wiped half-stored.
+    if (m_loading)
+        co_await qCoro(this, &PracticeService::loaded);
     const qint64 id = itemWithTags.item.id();
     co_await itemWithTags.saveToDatabase();
     co_await db().practicesDao().create(Practices::getNew(id));

@@ -351,7 +351,7 @@ private Q_SLOTS:
             QCOMPARE(idsOf(blockingWait(browse->getAllByTagId(tag(title).id()))), without(fetched[title], john.item.id()));
 
         blockingWait(db().itemsDao().remove(john.item.id())); // the practice list deletes the local rows first
-        practice.remove(john.item.id());
+        blockingWait(practice.remove(john.item.id()));
         QCOMPARE(changed.size(), 1);
         for (const QString &title : titles) {
             const QList<ItemWithTags> answer = blockingWait(browse->getAllByTagId(tag(title).id()));

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(m_faults.listen());
         startClient(m_server.baseUrl());
         blockingWait(HttpUser::emailAuthLink(reader));
-        QVERIFY(blockingWait(HttpUser::authenticate(reader, m_server.latestCode(reader))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
         m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
         for (const Tag &tag : blockingWait(HttpTag::get())) {
             for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag.id()))) {
