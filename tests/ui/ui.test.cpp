@@ -155,10 +155,14 @@ class UiTest : public QObject
     // ring shows, and takes a picture of it.
     void shootFocusOn(const QString &name, const QString &shotName)
     {
+        // Reached with the Tab key, as a keyboard user does: a control that
+        // holds the focus from the start shows its ring only once tabbed to.
         QQuickItem *target = item(name);
         QVERIFY2(target, qPrintable(name));
-        target->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY2(target->hasActiveFocus(), qPrintable(name));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        for (int presses = 1; !target->hasActiveFocus() && presses < 120; ++presses)
+            QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY2(target->hasActiveFocus(), qPrintable(name + QStringLiteral(" is not reached with Tab")));
         settle();
         shot(shotName);
     }

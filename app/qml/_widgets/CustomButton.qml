@@ -53,15 +53,9 @@ Button {
             radius: height / 2
             color: root.down ? Qt.darker(root.fill, 1.12) : (root.hovered ? Qt.lighter(root.fill, 1.06) : root.fill)
         }
-        // Keyboard focus stays visible on every fill.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
+        FocusRing {
+            shown: root.visualFocus
             radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.onSurface
-            visible: root.visualFocus
         }
     }
 }

@@ -17,6 +17,11 @@ ItemDelegate {
     default property alias trailing: trailingRow.data
 
     padding: 12
+    // A stop of the Tab chain (a delegate is none by default), scrolled into
+    // view when reached.
+    focusPolicy: Qt.StrongFocus
+    onActiveFocusChanged: if (activeFocus && ListView.view)
+        ListView.view.positionViewAtIndex(ListView.view.indexAt(x + 1, y + 1), ListView.Contain)
     Accessible.role: Accessible.ListItem
     Accessible.name: title
     Accessible.onPressAction: card.clicked()

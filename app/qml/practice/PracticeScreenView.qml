@@ -42,6 +42,8 @@ ScreenPage {
             objectName: "mode" + modelData.label.replace(" ", "")
             width: ListView.view.width
             padding: 12
+            // A stop of the Tab chain, as a delegate is not by default.
+            focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData.label
             Accessible.onPressAction: root.screen._onModeSelected(index)
