@@ -26,6 +26,11 @@ void alertWhenServerUnreachable()
     auto alerted = std::make_shared<bool>(false);
     // Tied to this run's navigation service: a restart drops the old link.
     QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [alerted] {
+        // Signed in, each screen says so itself: the practice list opens
+        // offline, Browse and the editor say they need a connection, and
+        // waiting changes show beside the user menu.
+        if (gi.isRegistered<AuthenticatedService>() && AuthenticatedService::g().isAuthenticated())
+            return;
         if (std::exchange(*alerted, true))
             return;
         // Not awaited: the failed request still returns at once.

@@ -30,7 +30,7 @@ inline Tag tagNamed(const QList<Tag> &tags, const QString &title)
 
 inline bool seedServer(TestServer &server, const QNetworkCookie &cookie)
 {
-    const QList<Tag> tags = blockingWait(HttpTag::get());
+    const QList<Tag> tags = blockingWait(HttpTag::get()).value();
     const Tag bible = tagNamed(tags, u"Bible"_s);
     const Tag poetry = tagNamed(tags, u"Poetry"_s);
     const QString stamp = u"2024-05-01T09:30:12Z"_s;

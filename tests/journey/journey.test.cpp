@@ -11,6 +11,7 @@
 #include "db/practices.dao.h"
 #include "db/sql.connection.h"
 #include "http/http.client.h"
+#include "http/practice.with.item.with.tags.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
@@ -107,6 +108,22 @@ class JourneyTest : public QObject
         QVERIFY(QTest::qWaitFor([this] { return m_ui.isEnabled(QStringLiteral("completedButton")); }, timeoutMs));
         QVERIFY(m_ui.click(QStringLiteral("completedButton")));
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/practiceScreen")));
+    }
+
+    // The row of the practice list's card with this title, once it shows; -1
+    // when none does.
+    int practiceRowOf(const QString &title)
+    {
+        int row = -1;
+        QTest::qWaitFor([&] {
+            for (int i = 0; i < 4 && row < 0; ++i) {
+                QQuickItem *card = m_ui.item(QStringLiteral("practiceCard%1").arg(i));
+                if (card && card->property("title").toString() == title)
+                    row = i;
+            }
+            return row >= 0;
+        }, 10000);
+        return row;
     }
 
     struct JournalRow
@@ -343,15 +360,8 @@ private Q_SLOTS:
         QVERIFY(m_ui.click(QStringLiteral("tabPractice")));
 
         // Its card's menu opens the editor at the stored passage.
-        int row = -1;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (int i = 0; i < 4 && row < 0; ++i) {
-                QQuickItem *card = m_ui.item(QStringLiteral("practiceCard%1").arg(i));
-                if (card && card->property("title").toString() == created.item.title())
-                    row = i;
-            }
-            return row >= 0;
-        }, 10000));
+        const int row = practiceRowOf(created.item.title());
+        QVERIFY(row >= 0);
         QVERIFY(m_ui.click(QStringLiteral("practiceMenu%1").arg(row)));
         QVERIFY(m_ui.waitForItem(QStringLiteral("editPracticeItem")));
         QVERIFY(m_ui.click(QStringLiteral("editPracticeItem")));
@@ -377,9 +387,11 @@ private Q_SLOTS:
         m_passageId = created.item.id();
     }
 
-    // The server stops under the user: the alert, then the library again once
-    // it is back.
-    void serverStoppedThenBack()
+    // The server stops under the user: Browse says it needs a connection, a
+    // grade waits beside the user menu, the app quits and opens offline on its
+    // snapshot, and once the server is back the next start sends the grade
+    // before anything else.
+    void offlineGradeReachesTheServer()
     {
         QVERIFY(m_ui.click(QStringLiteral("backButton")));
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
@@ -387,23 +399,67 @@ private Q_SLOTS:
         QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipHope")));
         m_server.stop();
         QVERIFY(m_ui.click(QStringLiteral("tagChipHope")));
-        QVERIFY(m_ui.waitForItem(QStringLiteral("alertOk")));
-        shoot(QStringLiteral("17-server-unreachable"));
-        QVERIFY(m_ui.click(QStringLiteral("alertOk")));
-        QVERIFY(m_ui.waitForItem(QStringLiteral("tagEmpty")));
-        QVERIFY(m_ui.settle());
+        QVERIFY(m_ui.waitForItem(QStringLiteral("tagLoadProblem")));
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("tagLoadProblem")), QStringLiteral("Needs a connection"));
+        QVERIFY(NavService::g().navigator()->dialogs().isEmpty()); // no alert while signed in
+        shoot(QStringLiteral("17-needs-a-connection"));
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
 
-        // Back on the same data (on a new port, which the client is told).
+        // A Look Over while the server is away: kept, and shown as waiting.
+        QVERIFY(m_ui.click(QStringLiteral("tabPractice")));
+        const int row = practiceRowOf(PracticeService::g().getItem(m_itemId)->itemWithTags.item.title());
+        QVERIFY(row >= 0);
+        QVERIFY(m_ui.click(QStringLiteral("practiceCard%1").arg(row)));
+        auto *look = openMode<LookScreen>(QStringLiteral("modeLookOver"));
+        QVERIFY(look);
+        look->setReadingTime(100ms);
+        complete();
+        const Practice graded = PracticeService::g().getItem(m_itemId)->practice;
+        QCOMPARE(graded.schedule().grade, 1); // Look Over's grade
+        QVERIFY(graded.schedule().grade != m_lastSchedule.schedule().grade);
+        QVERIFY(m_ui.click(QStringLiteral("backButton")));
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("syncStatus")), QStringLiteral("1 change waiting"));
+        shoot(QStringLiteral("18-change-waiting"));
+
+        // Quit, and start while the server is still away: the list from the
+        // snapshot, marked offline, with the grade in it.
+        stopApp();
+        startApp();
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceLoadProblem")));
+        const QString offline = QStringLiteral("Offline — your list as of ");
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("practiceLoadProblemText")).left(offline.size()), offline);
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard%1").arg(row)));
+        QCOMPARE(PracticeService::g().getItem(m_itemId)->practice.schedule().repetition, graded.schedule().repetition);
+        QVERIFY(NavService::g().navigator()->dialogs().isEmpty());
+        shoot(QStringLiteral("19-offline-start"));
+
+        // Quit, the server back, start: the grade is on the server.
+        stopApp();
         QVERIFY(m_server.restart());
+        // On a new port; the HTTP client is the process's, kept across starts.
         httpClient().setBaseUrl(m_server.baseUrl());
-        QVERIFY(m_ui.click(QStringLiteral("backButton")));
-        QVERIFY(m_ui.settle());
-        QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipPoetry")));
-        QVERIFY(m_ui.click(QStringLiteral("tagChipPoetry")));
-        QVERIFY(m_ui.waitForItem(QStringLiteral("tagCard0")));
-        QVERIFY(m_ui.settle());
-        QVERIFY(m_ui.click(QStringLiteral("backButton")));
-        QVERIFY(m_ui.settle());
+        startApp();
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+        QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard%1").arg(row)));
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("syncStatus")), QString());
+        const QNetworkCookie cookie = m_server.signIn(email);
+        m_lastCode = m_server.latestCode(email); // used: the next sign-in waits for a newer one
+        std::optional<Practice> onServer;
+        const TestServer::Reply reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, cookie);
+        for (const QJsonValue &value : QJsonDocument::fromJson(reply.body).array()) {
+            const PracticeWithItemWithTags entry = PracticeWithItemWithTags::fromJson(value.toObject());
+            if (entry.practice.itemId() == m_itemId)
+                onServer = entry.practice;
+        }
+        QVERIFY(onServer);
+        QCOMPARE(onServer->schedule().grade, graded.schedule().grade);
+        QCOMPARE(onServer->schedule().repetition, graded.schedule().repetition);
+        QCOMPARE(onServer->schedule().interval, graded.schedule().interval);
+        QCOMPARE(onServer->schedule().ease, graded.schedule().ease);
+        m_lastSchedule = graded;
+        QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
     }
 
     // The server forgets the session: the next request leads to the sign-in

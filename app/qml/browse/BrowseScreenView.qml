@@ -20,11 +20,20 @@ ScreenPage {
         running: visible
     }
 
+    LoadProblem {
+        objectName: "browseLoadProblem"
+        anchors.centerIn: parent
+        visible: root.screen.loadProblem !== ""
+        text: root.screen.loadProblem
+        retryName: qsTr("Try again to load the tags")
+        onRetry: root.screen.retry()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
-        visible: !root.screen.loading
+        visible: !root.screen.loading && root.screen.loadProblem === ""
 
         Label {
             text: "Most Popular Tags"

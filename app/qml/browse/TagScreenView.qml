@@ -32,14 +32,23 @@ ScreenPage {
     BusyIndicator {
         objectName: "tagLoading"
         anchors.centerIn: parent
-        visible: root.screen.items.loading && root.screen.items.count === 0
+        visible: root.screen.items.loading && root.screen.items.count === 0 && root.screen.loadProblem === ""
         running: visible
+    }
+
+    LoadProblem {
+        objectName: "tagLoadProblem"
+        anchors.centerIn: parent
+        visible: root.screen.loadProblem !== "" && root.screen.items.count === 0
+        text: root.screen.loadProblem
+        retryName: qsTr("Try again to load the items")
+        onRetry: root.screen.refresh()
     }
 
     Label {
         objectName: "tagEmpty"
         anchors.centerIn: parent
-        visible: !root.screen.items.loading && root.screen.items.count === 0
+        visible: !root.screen.items.loading && root.screen.items.count === 0 && root.screen.loadProblem === ""
         text: "No items found."
         color: Theme.onSurface
     }

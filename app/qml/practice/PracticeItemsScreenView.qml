@@ -36,6 +36,7 @@ ScreenPage {
         Row {
             spacing: 12
             Label {
+                objectName: "practiceLoadProblemText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.screen.loadProblem
                 color: Theme.onSurfaceVariant

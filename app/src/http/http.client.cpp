@@ -149,6 +149,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
+        m_reachable = true;
         if (status.toInt() / 100 == 2)
             Q_EMIT requestSucceeded();
         co_return HttpResponse{status.toInt(), QString::fromUtf8(reply->readAll()), headersOf(*reply),
@@ -163,6 +164,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     logTraced(QStringLiteral("URL: ") + url.toString());
     if (!timedOut && isSocketFailure(error)) {
         logTraced(QStringLiteral("unable to connect ") + m_baseUrl.toString());
+        m_reachable = false;
         Q_EMIT serverUnreachable();
     } else if (kind == FailureKind::receiveTimeout) {
         logTraced(QStringLiteral("received Timeout"));

@@ -42,6 +42,10 @@ public:
     // the response head arrives.
     void setTimeouts(milliseconds connect, milliseconds receive);
 
+    // The last request that ended reached the server (it answered), or none
+    // has ended yet: a failed request can tell "no connection" from a refusal.
+    bool reachable() const { return m_reachable; }
+
     // `path` has no leading "/"; the request URL is the base URL followed by it.
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, RequestOptions options,
                                    QByteArray body = {});
@@ -58,6 +62,7 @@ private:
     QNetworkAccessManager m_manager;
     PersistentCookieJar *m_jar; // owned by m_manager
     QUrl m_baseUrl;
+    bool m_reachable = true;
     milliseconds m_connectTimeout{std::chrono::seconds(300)};
     milliseconds m_receiveTimeout{std::chrono::seconds(200)};
 };

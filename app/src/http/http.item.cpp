@@ -33,11 +33,11 @@ QCoro::Task<std::optional<ItemWithTags>> HttpItem::update(ItemWithTags itemWithT
     co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
 }
 
-QCoro::Task<QList<QJsonObject>> HttpItem::getItemsWithTagsJsonByTagId(qint64 tagId)
+QCoro::Task<std::optional<QList<QJsonObject>>> HttpItem::getItemsWithTagsJsonByTagId(qint64 tagId)
 {
     const QString path = QStringLiteral("item") + QStringLiteral("/getByTag/") + QString::number(tagId);
     const HttpResult result = co_await HttpHelper().get(path);
     if (!result.data)
-        co_return QList<QJsonObject>();
+        co_return std::nullopt;
     co_return readJsonList(path, *result.data, &objectItself);
 }

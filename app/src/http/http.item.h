@@ -17,6 +17,7 @@ public:
     // The stored item; none when the server did not store it, which the
     // caller reports. A 2xx body that is not an item throws JsonTypeError.
     static QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
-    // The tag's items as JSON objects, left for the caller to read; empty on any failure.
-    static QCoro::Task<QList<QJsonObject>> getItemsWithTagsJsonByTagId(qint64 tagId);
+    // The tag's items as JSON objects, left for the caller to read; none when
+    // the server did not answer 2xx with a readable list.
+    static QCoro::Task<std::optional<QList<QJsonObject>>> getItemsWithTagsJsonByTagId(qint64 tagId);
 };

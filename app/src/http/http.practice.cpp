@@ -4,18 +4,13 @@
 #include "http.helper.h"
 #include "json.decode.h"
 
-QCoro::Task<QList<PracticeWithItemWithTags>> HttpPractice::get()
-{
-    co_return (co_await load()).value_or(QList<PracticeWithItemWithTags>());
-}
-
 QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> HttpPractice::load()
 {
     const QString path = QStringLiteral("practice/Get");
     const HttpResult result = co_await HttpHelper().get(path);
     if (!result.data)
         co_return std::nullopt;
-    co_return tryReadJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
+    co_return readJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
 }
 
 QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QString body)

@@ -11,8 +11,6 @@
 class HttpPractice
 {
 public:
-    // In the server's order; empty on any failure.
-    static QCoro::Task<QList<PracticeWithItemWithTags>> get();
     // In the server's order; none when the server did not answer 2xx with a
     // readable list.
     static QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> load();

@@ -4,11 +4,13 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <optional>
 
 // The shared library's tags.
 class HttpTag
 {
 public:
-    // In the server's order; empty on any failure.
-    static QCoro::Task<QList<Tag>> get();
+    // In the server's order; none when the server did not answer 2xx with a
+    // readable list.
+    static QCoro::Task<std::optional<QList<Tag>>> get();
 };

@@ -20,8 +20,8 @@ QJsonObject objectElement(const QJsonValue &element);
 // failure the reason is logged for `path` (labelled by the caller's file)
 // and there is no list, never a partial one.
 template<typename T>
-std::optional<QList<T>> tryReadJsonList(const QString &path, const QString &body, T (*read)(const QJsonObject &),
-                                        std::source_location where = std::source_location::current())
+std::optional<QList<T>> readJsonList(const QString &path, const QString &body, T (*read)(const QJsonObject &),
+                                     std::source_location where = std::source_location::current())
 {
     try {
         QList<T> list;
@@ -33,12 +33,4 @@ std::optional<QList<T>> tryReadJsonList(const QString &path, const QString &body
           DebugName::http, trace(where));
         return std::nullopt;
     }
-}
-
-// As tryReadJsonList, with an empty list when the body is unreadable.
-template<typename T>
-QList<T> readJsonList(const QString &path, const QString &body, T (*read)(const QJsonObject &),
-                      std::source_location where = std::source_location::current())
-{
-    return tryReadJsonList(path, body, read, where).value_or(QList<T>());
 }

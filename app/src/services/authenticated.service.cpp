@@ -118,8 +118,12 @@ AuthenticatedService::AuthenticatedService(ServicesStarter startServices, QObjec
 
 void AuthenticatedService::logoutOnUnauthorized(HttpClient &client)
 {
-    // Not awaited: the refused request still returns at once.
-    connect(&client, &HttpClient::unauthorized, this, [this] { logout(); });
+    // Not awaited: the refused request still returns at once. A late answer
+    // to a request of the ended session leaves the sign-in screens alone.
+    connect(&client, &HttpClient::unauthorized, this, [this] {
+        if (isAuthenticated())
+            logout();
+    });
 }
 
 QCoro::Task<> AuthenticatedService::init()

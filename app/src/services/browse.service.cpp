@@ -4,6 +4,7 @@
 #include "practice.service.h"
 
 #include <QDateTime>
+#include <stdexcept>
 
 BrowseService::BrowseService(PracticeService *practice, QObject *parent)
     : QObject(parent)
@@ -27,12 +28,17 @@ QCoro::Task<QList<ItemWithTags>> BrowseService::getAllByTagId(qint64 tagId)
     // Recorded first, so a second call during this request is served from memory.
     _fetchedAt.insert(tagId, now);
     const QPointer<BrowseService> self(this);
-    const QList<QJsonObject> records = co_await HttpItem::getItemsWithTagsJsonByTagId(tagId);
+    const std::optional<QList<QJsonObject>> records = co_await HttpItem::getItemsWithTagsJsonByTagId(tagId);
     // Only a test outlives its services; the app keeps them to the end.
     if (!self)
         co_return QList<ItemWithTags>();
+    if (!records) {
+        // Not a tag without items: the next call asks the server again.
+        _fetchedAt.remove(tagId);
+        throw std::runtime_error("the tag's items could not be loaded");
+    }
     QList<ItemWithTags> result;
-    for (const QJsonObject &record : records) {
+    for (const QJsonObject &record : *records) {
         ItemWithTags itemWithTags = ItemWithTags::fromJson(record);
         const qint64 id = itemWithTags.item.id();
         if (isPractised(id))

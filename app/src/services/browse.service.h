@@ -29,7 +29,9 @@ public:
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
-    // Fails when a record is not an item; the fetch time stays recorded.
+    // Throws when the server gave no readable list (nothing is recorded, the
+    // next call asks again) or a record is not an item (the fetch time stays
+    // recorded).
     QCoro::Task<QList<ItemWithTags>> getAllByTagId(qint64 tagId);
     // Files the item under each of its tags.
     void add(const ItemWithTags &itemWithTags);

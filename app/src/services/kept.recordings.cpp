@@ -9,9 +9,15 @@
 
 namespace {
 
-UserState *userState()
+// The signed-in user's state once it is open (just after sign-in it may
+// still be opening); none when there is no user or it could not be opened.
+QCoro::Task<UserState *> userState()
 {
-    return gi.isRegistered<OutboxService>() ? OutboxService::g().state() : nullptr;
+    if (!gi.isRegistered<OutboxService>())
+        co_return nullptr;
+    OutboxService &outbox = OutboxService::g();
+    co_await outbox.ready();
+    co_return outbox.state();
 }
 
 } // namespace
@@ -20,7 +26,7 @@ namespace KeptRecordings {
 
 QCoro::Task<> keep(qint64 itemId, QString path)
 {
-    UserState *state = userState();
+    UserState *state = co_await userState();
     if (!state) {
         co_await db().recordingsDao().upsert(itemId, path);
         co_return;
@@ -31,7 +37,7 @@ QCoro::Task<> keep(qint64 itemId, QString path)
 
 QCoro::Task<std::optional<QString>> find(qint64 itemId)
 {
-    UserState *state = userState();
+    UserState *state = co_await userState();
     if (!state) {
         const std::optional<Recording> recording = co_await db().recordingsDao().getByItemId(itemId);
         co_return recording ? std::optional(recording->filePath()) : std::nullopt;
@@ -42,7 +48,7 @@ QCoro::Task<std::optional<QString>> find(qint64 itemId)
 
 QCoro::Task<> forget(qint64 itemId)
 {
-    UserState *state = userState();
+    UserState *state = co_await userState();
     if (!state)
         co_return;
     if (const std::optional<QString> path = co_await RecordingsIndex(*state).remove(itemId))

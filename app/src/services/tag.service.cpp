@@ -1,28 +1,51 @@
 #include "tag.service.h"
 
 #include "globals/dev.global.h"
+#include "http/http.client.h"
 #include "http/http.tag.h"
+#include "services/authenticated.service.h"
 
 #include <QPointer>
 #include <algorithm>
 
+namespace {
+// Signed out, the sign-in requests succeed too: nothing else is asked then.
+bool signedIn()
+{
+    return gi.isRegistered<AuthenticatedService>() && AuthenticatedService::g().isAuthenticated();
+}
+} // namespace
+
+TagService::TagService(QObject *parent)
+    : QObject(parent)
+{
+    connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
+        if (m_failed && !m_loading && signedIn())
+            loadTags();
+    });
+}
+
 QCoro::Task<> TagService::loadTags()
 {
+    if (m_loading)
+        co_return;
     m_loading = true;
     Q_EMIT changed();
     const QPointer<TagService> self(this);
-    QList<Tag> received;
+    std::optional<QList<Tag>> received;
     try {
         received = co_await HttpTag::get();
     } catch (const std::exception &error) {
-        // Served as a failed request: empty lists, so no screen waits for ever.
         d(QStringLiteral("loading the tags failed: ") + QString::fromUtf8(error.what()));
     }
     if (!self) // only a test outlives its services
         co_return;
     m_loading = false;
-    m_popularTags = mostPopular(received);
-    m_tags = std::move(received);
+    m_failed = !received && !m_tags;
+    if (received) {
+        m_popularTags = mostPopular(*received);
+        m_tags = std::move(received);
+    }
     Q_EMIT changed();
 }
 

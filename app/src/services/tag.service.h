@@ -16,9 +16,9 @@ class TagService : public QObject, public Registered<TagService>
 public:
     static constexpr int popularCount = 5;
 
-    using QObject::QObject;
+    explicit TagService(QObject *parent = nullptr);
 
-    // None until the first load has finished; in the server's order.
+    // None until a load has succeeded; in the server's order.
     const std::optional<QList<Tag>> &tags() const { return m_tags; }
     // The highest counts first; ties keep the server's order.
     const std::optional<QList<Tag>> &popularTags() const { return m_popularTags; }
@@ -27,9 +27,14 @@ public:
     // instead of asking the server a second time.
     bool isLoading() const { return m_loading; }
 
-    // Notifies at the start and at the end; a failed request leaves both lists
-    // empty. The server's counts are kept as they are: nothing shows them
-    // net of the user's own items.
+    // The last load failed and none succeeded before: the screens say so
+    // instead of showing an empty library.
+    bool failed() const { return m_failed; }
+
+    // Notifies at the start and at the end; a failed request keeps what an
+    // earlier load brought. The server's counts are kept as they are: nothing
+    // shows them net of the user's own items. A failed load is tried again
+    // as soon as another request reaches the server.
     QCoro::Task<> loadTags();
 
 Q_SIGNALS:
@@ -41,4 +46,5 @@ private:
     std::optional<QList<Tag>> m_tags;
     std::optional<QList<Tag>> m_popularTags;
     bool m_loading = false;
+    bool m_failed = false;
 };

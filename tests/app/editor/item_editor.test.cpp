@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(blockingWait(AuthenticatedService::g().signIn(writer, m_server.latestCode(writer))).data);
         QVERIFY(gi.isRegistered<PracticeService>());
         m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
-        m_tags = blockingWait(HttpTag::get());
+        m_tags = blockingWait(HttpTag::get()).value();
         QVERIFY(tag(QStringLiteral("Bible")).id() > 0);
         stack().setMounted(true);
         blockingWait(PracticeService::g().getAll());
@@ -324,7 +324,7 @@ private Q_SLOTS:
         editor->setContent(QStringLiteral("Every word of it."));
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         editor->save();
-        QCOMPARE(dismissAlerts(), (QStringList{QStringLiteral("Error"), QStringLiteral("Internet Connection")}));
+        QCOMPARE(dismissAlerts(), QStringList{QStringLiteral("Needs a connection")});
         QCOMPARE(stack().top(), editor);
         QCOMPARE(editor->title(), QStringLiteral("Kept as typed"));
         QCOMPARE(editor->content(), QStringLiteral("Every word of it."));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         edit->setTitle(QStringLiteral("Quiet, changed"));
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         edit->save();
-        QCOMPARE(dismissAlerts(), (QStringList{QStringLiteral("Error"), QStringLiteral("Internet Connection")}));
+        QCOMPARE(dismissAlerts(), QStringList{QStringLiteral("Needs a connection")});
         QCOMPARE(stack().top(), edit);
         QCOMPARE(edit->title(), QStringLiteral("Quiet, changed"));
         QCOMPARE(blockingWait(db().itemsDao().get(id)), std::optional(plain->item));

@@ -64,23 +64,23 @@ private Q_SLOTS:
         m_server.clearRequests();
     }
 
-    // Lists never come back partial: any fault gives the empty list and a log line.
+    // Lists never come back partial: any fault gives no list and a log line.
     void listEndpointsFallBack_data()
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("size"); // -1: no list
 
         const QByteArray tag = R"({"Id":1,"Title":"Bible","LastChange":"2024","ChangedBy":0,"Count":4})";
         QTest::newRow("tags") << QByteArray("tag/get") << "[" + tag + "]" << 1;
-        QTest::newRow("tags: not JSON") << QByteArray("tag/get") << QByteArray("<html>") << 0;
-        QTest::newRow("tags: an object") << QByteArray("tag/get") << tag << 0;
-        QTest::newRow("tags: id 7.0") << QByteArray("tag/get") << QByteArray(R"([{"id":7.0,"title":"x","lastChange":"","changedBy":0,"count":0}])") << 0;
+        QTest::newRow("tags: not JSON") << QByteArray("tag/get") << QByteArray("<html>") << -1;
+        QTest::newRow("tags: an object") << QByteArray("tag/get") << tag << -1;
+        QTest::newRow("tags: id 7.0") << QByteArray("tag/get") << QByteArray(R"([{"id":7.0,"title":"x","lastChange":"","changedBy":0,"count":0}])") << -1;
         QTest::newRow("practices") << QByteArray("practice/Get") << "[" + practiceJson + "]" << 1;
-        QTest::newRow("practices: one bad entry") << QByteArray("practice/Get") << "[" + practiceJson + R"(,{"practice":{}}])" << 0;
-        QTest::newRow("practices: not JSON") << QByteArray("practice/Get") << QByteArray("{") << 0;
+        QTest::newRow("practices: one bad entry") << QByteArray("practice/Get") << "[" + practiceJson + R"(,{"practice":{}}])" << -1;
+        QTest::newRow("practices: not JSON") << QByteArray("practice/Get") << QByteArray("{") << -1;
         QTest::newRow("items of a tag") << QByteArray("item/getByTag/5") << "[" + itemJson + "]" << 1;
-        QTest::newRow("items of a tag: not JSON") << QByteArray("item/getByTag/5") << QByteArray("oops") << 0;
+        QTest::newRow("items of a tag: not JSON") << QByteArray("item/getByTag/5") << QByteArray("oops") << -1;
     }
     void listEndpointsFallBack()
     {
@@ -89,22 +89,23 @@ private Q_SLOTS:
         QFETCH(int, size);
         m_server.answer(path, FaultServer::response(200, body));
 
-        qsizetype got = -1;
+        const auto sizeOf = [](const auto &list) { return list ? int(list->size()) : -1; };
+        int got = -2;
         QString label;
         if (path == "tag/get") {
-            got = blockingWait(HttpTag::get()).size();
+            got = sizeOf(blockingWait(HttpTag::get()));
             label = QStringLiteral("http.tag");
         } else if (path == "practice/Get") {
-            got = blockingWait(HttpPractice::get()).size();
+            got = sizeOf(blockingWait(HttpPractice::load()));
             label = QStringLiteral("http.practice");
         } else {
-            got = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)).size();
+            got = sizeOf(blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)));
             label = QStringLiteral("http.item");
         }
         QCOMPARE(got, size);
         const QString prefix = QStringLiteral("API did not return json for ") + QString::fromLatin1(path) + QStringLiteral(": ");
-        QCOMPARE(m_log.hasStartingWith(prefix), size == 0);
-        if (size == 0) {
+        QCOMPARE(m_log.hasStartingWith(prefix), size < 0);
+        if (size < 0) {
             const QString line = m_log.messages().filter(prefix).first();
             QVERIFY(line.size() > prefix.size()); // the reason follows
             QCOMPARE(m_log.labelOf(line), label);
@@ -115,9 +116,9 @@ private Q_SLOTS:
     {
         for (const QByteArray path : {"tag/get", "practice/Get", "item/getByTag/5", "item/Create"})
             m_server.answer(path, FaultServer::response(503, {}));
-        QVERIFY(blockingWait(HttpTag::get()).isEmpty());
-        QVERIFY(blockingWait(HttpPractice::get()).isEmpty());
-        QVERIFY(blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)).isEmpty());
+        QVERIFY(!blockingWait(HttpTag::get()));
+        QVERIFY(!blockingWait(HttpPractice::load()));
+        QVERIFY(!blockingWait(HttpItem::getItemsWithTagsJsonByTagId(5)));
         QCOMPARE(blockingWait(HttpItem::create(sampleItem())), std::nullopt);
     }
 

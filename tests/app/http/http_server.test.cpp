@@ -91,9 +91,9 @@ private Q_SLOTS:
 
     void libraryTagsAndItems()
     {
-        m_tags = blockingWait(HttpTag::get());
+        m_tags = blockingWait(HttpTag::get()).value();
         QVERIFY(tag(QStringLiteral("Bible")).id() > 0);
-        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Bible")).id()));
+        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Bible")).id())).value();
         QVERIFY(!items.isEmpty());
         for (const QJsonObject &item : items) {
             const QList<Tag> tags = ItemWithTags::fromJson(item).tags;
@@ -123,7 +123,7 @@ private Q_SLOTS:
 
     void practiceListRoundTrip()
     {
-        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Psalms")).id()));
+        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Psalms")).id())).value();
         QVERIFY(!items.isEmpty());
         const qint64 itemId = ItemWithTags::fromJson(items.first()).item.id();
         const auto practised = [](const QList<PracticeWithItemWithTags> &list, qint64 id) {
@@ -131,9 +131,9 @@ private Q_SLOTS:
         };
 
         blockingWait(HttpPractice::create(itemId));
-        QVERIFY(practised(blockingWait(HttpPractice::get()), itemId));
+        QVERIFY(practised(blockingWait(HttpPractice::load()).value(), itemId));
         blockingWait(HttpPractice::del(itemId));
-        QVERIFY(!practised(blockingWait(HttpPractice::get()), itemId));
+        QVERIFY(!practised(blockingWait(HttpPractice::load()).value(), itemId));
     }
 
     void scriptureIsFetchedOnceAndThenCached()
@@ -180,7 +180,7 @@ private Q_SLOTS:
     // the server restarts, as the next run of the application would see it.
     void gradedScheduleComesBackAfterRestart()
     {
-        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Wisdom")).id()));
+        const QList<QJsonObject> items = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(QStringLiteral("Wisdom")).id())).value();
         QVERIFY(!items.isEmpty());
         const qint64 itemId = ItemWithTags::fromJson(items.first()).item.id();
         const auto entryOf = [itemId](const QList<PracticeWithItemWithTags> &list) {
@@ -189,7 +189,7 @@ private Q_SLOTS:
             return it == list.cend() ? std::nullopt : std::optional(*it);
         };
         blockingWait(HttpPractice::create(itemId));
-        const std::optional<PracticeWithItemWithTags> listed = entryOf(blockingWait(HttpPractice::get()));
+        const std::optional<PracticeWithItemWithTags> listed = entryOf(blockingWait(HttpPractice::load()).value());
         QVERIFY(listed);
         blockingWait(listed->saveToDatabase());
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         QVERIFY(m_server.restart());
         httpClient().setBaseUrl(m_server.baseUrl());
-        const std::optional<PracticeWithItemWithTags> after = entryOf(blockingWait(HttpPractice::get()));
+        const std::optional<PracticeWithItemWithTags> after = entryOf(blockingWait(HttpPractice::load()).value());
         QVERIFY(after);
         const Practice &stored = after->practice;
         QCOMPARE(Practice(0, stored.itemId(), stored.schedule()), graded);

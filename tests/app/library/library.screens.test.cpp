@@ -11,6 +11,7 @@
 #include "db/items.dao.h"
 #include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
+#include "http/http.tag.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/dialogs/dialogs.h"
 #include "screens/item/item.screen.h"
@@ -211,13 +212,21 @@ private Q_SLOTS:
         QCOMPARE(requests("GET", "tag/get"), 1);
     }
 
-    // An unreachable server ends the progress indicator with no chips.
+    // An unreachable server ends the progress indicator with "Needs a
+    // connection", never an empty library; the tags come once it answers.
     void browseScreenWithoutTheServer()
     {
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         auto *screen = qobject_cast<BrowseScreen *>(browseTab().top());
         QTRY_VERIFY(!screen->loading());
+        QCOMPARE(screen->loadProblem(), QStringLiteral("Needs a connection"));
         QCOMPARE(screen->popularTags(), QVariantList());
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        screen->retry();
+        QTRY_COMPARE(screen->loadProblem(), QString());
+        QVERIFY(!screen->loading());
+        QCOMPARE(titlesOf(screen->popularTags()), (QStringList{"Bible", "Grace", "Hope"}));
     }
 
     // A chip goes through the root screen to the tag's screen in the Browse tab;
@@ -266,22 +275,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<Tag>("tag");
         QTest::addColumn<bool>("reachable");
-        QTest::newRow("empty") << empty << true;
-        QTest::newRow("unreadable record") << broken << true;
-        QTest::newRow("server error") << Tag(6, QStringLiteral("Missing"), stamp, 1, 1) << true; // 404
-        QTest::newRow("unreachable") << grace << false;
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("empty") << empty << true << QString();
+        QTest::newRow("unreadable record") << broken << true << QStringLiteral("Couldn't load the items");
+        QTest::newRow("server error") << Tag(6, QStringLiteral("Missing"), stamp, 1, 1) << true // 404
+                                      << QStringLiteral("Couldn't load the items");
+        QTest::newRow("unreachable") << grace << false << QStringLiteral("Needs a connection");
     }
 
-    // "No items found.": not loading, no rows.
+    // No rows, and either "No items found." or why they could not be loaded.
     void tagScreenWithNothingToShow()
     {
         QFETCH(Tag, tag);
         QFETCH(bool, reachable);
+        QFETCH(QString, problem);
         if (!reachable)
             httpClient().setBaseUrl(FaultServer::unreachableUrl());
         TagScreen *screen = openTag(tag);
         QVERIFY(screen);
         QCOMPARE(screen->items()->count(), 0);
+        QCOMPARE(screen->loadProblem(), problem);
+    }
+
+    // A failed load keeps the rows on screen; the server answering any
+    // request again brings the tag's items with nothing to press.
+    void tagScreenLoadsAgainWhenTheServerAnswers()
+    {
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        TagScreen *screen = openTag(grace);
+        QVERIFY(screen);
+        QCOMPARE(screen->loadProblem(), QStringLiteral("Needs a connection"));
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(HttpTag::get()); // any request that reaches the server
+        QTRY_COMPARE(titlesOf(*screen->items()), (QStringList{"Be still", "John 3:16"}));
+        QCOMPARE(screen->loadProblem(), QString());
     }
 
     // Refreshing reads the tag again, from the server only after a minute.

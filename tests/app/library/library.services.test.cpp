@@ -194,26 +194,29 @@ private Q_SLOTS:
     void popularTags_data()
     {
         QTest::addColumn<QByteArray>("answer"); // empty: nobody listens
+        QTest::addColumn<bool>("loaded");
         QTest::addColumn<QList<qint64>>("tags");
         QTest::addColumn<QList<qint64>>("popular");
 
         const QList<qint64> seven{3, 9, 1, 9, 4, 2, 8};
-        QTest::newRow("seven tags") << FaultServer::response(200, tagsBody(seven)) << seven
+        QTest::newRow("seven tags") << FaultServer::response(200, tagsBody(seven)) << true << seven
                                     << QList<qint64>{9, 9, 8, 4, 3};
-        QTest::newRow("fewer than five") << FaultServer::response(200, tagsBody({1, 5, 2})) << QList<qint64>{1, 5, 2}
-                                         << QList<qint64>{5, 2, 1};
-        QTest::newRow("empty list") << FaultServer::response(200, "[]") << QList<qint64>() << QList<qint64>();
-        QTest::newRow("server error") << FaultServer::response(500, "SqlClient timeout") << QList<qint64>()
+        QTest::newRow("fewer than five") << FaultServer::response(200, tagsBody({1, 5, 2})) << true
+                                         << QList<qint64>{1, 5, 2} << QList<qint64>{5, 2, 1};
+        QTest::newRow("empty list") << FaultServer::response(200, "[]") << true << QList<qint64>() << QList<qint64>();
+        QTest::newRow("server error") << FaultServer::response(500, "SqlClient timeout") << false << QList<qint64>()
                                       << QList<qint64>();
-        QTest::newRow("not JSON") << FaultServer::response(200, "<html>maintenance</html>") << QList<qint64>()
-                                  << QList<qint64>();
-        QTest::newRow("unreachable") << QByteArray() << QList<qint64>() << QList<qint64>();
+        QTest::newRow("not JSON") << FaultServer::response(200, "<html>maintenance</html>") << false
+                                  << QList<qint64>() << QList<qint64>();
+        QTest::newRow("unreachable") << QByteArray() << false << QList<qint64>() << QList<qint64>();
     }
 
-    // Failures leave both lists empty, not none, so no screen keeps waiting.
+    // A failure is not an empty library: no lists, and the service says it
+    // failed, so no screen keeps waiting and none shows nothing as the library.
     void popularTags()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(bool, loaded);
         QFETCH(QList<qint64>, tags);
         QFETCH(QList<qint64>, popular);
         m_faults.answer("tag/get", answer);
@@ -222,6 +225,12 @@ private Q_SLOTS:
         TagService service;
         blockingWait(service.loadTags());
 
+        QCOMPARE(service.failed(), !loaded);
+        QVERIFY(!service.isLoading());
+        if (!loaded) {
+            QVERIFY(!service.tags() && !service.popularTags());
+            return;
+        }
         QVERIFY(service.tags().has_value());
         QVERIFY(service.popularTags().has_value());
         QCOMPARE(countsOf(service.tags()), tags);
@@ -271,26 +280,26 @@ private Q_SLOTS:
     {
         PracticeService practice;
         auto browse = browseService(practice);
+        std::optional<QCoro::Task<QList<ItemWithTags>>> pending;
         {
             FaultServer stalled;
             QVERIFY(stalled.listen());
             stalled.stall("item/getByTag/8");
             httpClient().setBaseUrl(stalled.baseUrl());
-            auto pending = browse->getAllByTagId(8);
+            pending.emplace(browse->getAllByTagId(8));
             QTRY_COMPARE(stalled.requests().size(), 1);
             QCOMPARE(blockingWait(browse->getAllByTagId(8), std::chrono::seconds(5)), QList<ItemWithTags>());
             QCOMPARE(stalled.requests().size(), 1);
         } // the stalled connection closes with its server
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, blockingWait(std::move(*pending)));
 
+        // A failed request is not a tag without items: the next call asks again.
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
-        QCOMPARE(blockingWait(browse->getAllByTagId(9)), QList<ItemWithTags>());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, blockingWait(browse->getAllByTagId(9)));
         const Tag hope(9, QStringLiteral("Hope"), stamp, 1, 1);
         m_faults.answer("item/getByTag/9", FaultServer::response(200, itemsBody({41}, hope)));
         httpClient().setBaseUrl(m_faults.baseUrl());
         m_now += 30 * second;
-        QCOMPARE(blockingWait(browse->getAllByTagId(9)), QList<ItemWithTags>());
-        QCOMPARE(faultRequests("item/getByTag/9"), 0);
-        m_now += 31 * second;
         QCOMPARE(idsOf(blockingWait(browse->getAllByTagId(9))), QList<qint64>{41});
         QCOMPARE(faultRequests("item/getByTag/9"), 1);
     }

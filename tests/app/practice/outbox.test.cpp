@@ -22,14 +22,20 @@
 #include "services/list.snapshot.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
+#include "storage/storage.container.h"
+
+#include "app.startup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -177,8 +183,10 @@ private Q_SLOTS:
         blockingWait(HttpUser::emailAuthLink(reader));
         QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
         m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
-        for (const Tag &tag : blockingWait(HttpTag::get())) {
-            for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag.id()))) {
+        const QList<Tag> tags = blockingWait(HttpTag::get()).value();
+        for (const Tag &tag : tags) {
+            const QList<QJsonObject> records = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag.id())).value();
+            for (const QJsonObject &json : records) {
                 const ItemWithTags item = ItemWithTags::fromJson(json);
                 const bool bible = std::any_of(item.tags.cbegin(), item.tags.cend(), isBibleTag);
                 if (bible && item.item.title() == QStringLiteral("John 3:16"))
@@ -366,6 +374,42 @@ private Q_SLOTS:
         QTRY_COMPARE(listed(), std::optional(kept));
     }
 
+    // A grade committed by a process that is killed right after the screen
+    // left: the outbox holds it, and the next run sends it.
+    void gradeOutlivesAKilledProcess()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        // The snapshot the child opens offline holds the item.
+        const auto snapshotHolds = [id] {
+            blockingWait(PracticeService::g().reload());
+            const auto taken = blockingWait(ListSnapshot::read(*OutboxService::g().state()));
+            return taken && idsOf(taken->list).contains(id);
+        };
+        QVERIFY(QTest::qWaitFor(snapshotHolds, 10000));
+        const Steps before = scheduleOf(*serverPractice(id));
+        StorageContainer::flush();
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KARDIA_GRADE_AND_KILL"), QString::number(id));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("graded"); }, 30000));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        QCOMPARE(kindsOf(blockingWait(OutboxService::g().pending())), QStringList{QStringLiteral("update")});
+        QCOMPARE(scheduleOf(*serverPractice(id)), before);
+        blockingWait(OutboxService::g().sendNow());
+        QCOMPARE(blockingWait(OutboxService::g().pending()).size(), 0);
+        const Steps after = scheduleOf(*serverPractice(id));
+        QCOMPARE(after.grade, 4);
+        QCOMPARE(after.repetition, before.repetition + 1);
+    }
+
     // Two quick removals act on their own items, whatever rows they had.
     void quickRemovalsHideTheirOwnCards()
     {
@@ -501,5 +545,39 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OutboxTest)
+namespace {
+
+// The child of gradeOutlivesAKilledProcess: a run that starts offline on the
+// signed-in user's state, grades the item, says so and waits to be killed.
+int gradeAndWaitToBeKilled(qint64 itemId)
+{
+    blockingWait(initDatabase());
+    blockingWait(initHttpClient());
+    httpClient().setBaseUrl(FaultServer::unreachableUrl());
+    registerNavService();
+    AuthenticatedService &authenticated = registerAuthenticatedService();
+    blockingWait(authenticated.init());
+    if (!authenticated.isAuthenticated())
+        return 2;
+    blockingWait(initServices());
+    blockingWait(OutboxService::g().ready());
+    blockingWait(PracticeService::g().getAll());
+    blockingWait(PracticeService::g().updatePractice(itemId, 4));
+    std::fputs("graded\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (const QByteArray itemId = qgetenv("KARDIA_GRADE_AND_KILL"); !itemId.isEmpty())
+        return gradeAndWaitToBeKilled(itemId.toLongLong());
+    OutboxTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "outbox.test.moc"

@@ -93,7 +93,8 @@ class PracticeServiceTest : public QObject
     QList<ItemWithTags> library(const QString &tagTitle) const
     {
         QList<ItemWithTags> items;
-        for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(tagTitle).id())))
+        const QList<QJsonObject> records = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag(tagTitle).id())).value();
+        for (const QJsonObject &json : records)
             items.append(ItemWithTags::fromJson(json));
         std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.item.id() < b.item.id(); });
         return items;
@@ -152,7 +153,7 @@ private Q_SLOTS:
         startClient(m_server.baseUrl());
         signInApp(reader);
         QVERIFY(gi.isRegistered<PracticeService>());
-        m_tags = blockingWait(HttpTag::get());
+        m_tags = blockingWait(HttpTag::get()).value();
         QVERIFY(tag(QStringLiteral("Bible")).id() > 0);
     }
 

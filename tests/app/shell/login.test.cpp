@@ -159,13 +159,15 @@ private Q_SLOTS:
         QCOMPARE(MyApp().initialRoute(), QStringLiteral("/rootScreen"));
 
         // The restored cookie still opens the server's endpoints.
-        const auto tags = blockingWait(HttpTag::get());
+        const auto tags = blockingWait(HttpTag::get()).value();
         QVERIFY(!tags.isEmpty());
     }
 
-    // No server: the alert, the message, and a code screen that still works.
+    // No server while signed out: the alert, the message, and a code screen
+    // that still works.
     void unreachableServer()
     {
+        blockingWait(AuthenticatedService::g().logout());
         const QUrl server = httpClient().baseUrl();
         httpClient().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         stack().setMounted(true);

@@ -1,8 +1,10 @@
 #include "browse.navigator.h"
 
 #include "globals/dev.global.h"
+#include "http/http.client.h"
 #include "screens/item/item.tags.widget.h"
 #include "scripture/scripture.helper.h"
+#include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
@@ -32,6 +34,13 @@ void BrowseNavigator::onClose()
     m_navigator.closeAll();
 }
 
+QString loadProblemText(const QString &what)
+{
+    if (!httpClient().reachable())
+        return QObject::tr("Needs a connection");
+    return QObject::tr("Couldn't load %1").arg(what);
+}
+
 namespace {
 const QString itemEditRoute = QStringLiteral("/itemEdit");
 const QString itemScreenRoute = QStringLiteral("/itemScreen");
@@ -51,12 +60,25 @@ BrowseScreen::BrowseScreen()
 
 bool BrowseScreen::loading() const
 {
-    return !gi.isRegistered<TagService>() || !TagService::g().tags();
+    return !gi.isRegistered<TagService>() || (!TagService::g().tags() && !TagService::g().failed());
+}
+
+QString BrowseScreen::loadProblem() const
+{
+    if (!gi.isRegistered<TagService>() || TagService::g().tags() || !TagService::g().failed())
+        return {};
+    return loadProblemText(tr("the tags"));
+}
+
+void BrowseScreen::retry()
+{
+    if (gi.isRegistered<TagService>())
+        TagService::g().loadTags();
 }
 
 QVariantList BrowseScreen::popularTags() const
 {
-    if (loading())
+    if (!gi.isRegistered<TagService>())
         return {};
     return ItemTagsWidget::toVariantList(TagService::g().popularTags().value_or(QList<Tag>()));
 }
@@ -90,6 +112,11 @@ TagScreen::TagScreen(Tag tag)
         // reread, so it is not offered again.
         if (gi.isRegistered<PracticeService>())
             connect(&PracticeService::g(), &PracticeService::changed, this, &TagScreen::reload);
+        // The server answers again: what failed is loaded with nothing to press.
+        connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
+            if (!m_loadProblem.isEmpty() && AuthenticatedService::g().isAuthenticated())
+                reload();
+        });
         reload();
     }
 }
@@ -107,19 +134,29 @@ QCoro::Task<> TagScreen::reload()
     const auto alive = guard();
     do {
         m_reloadAgain = false;
-        QList<ItemWithTags> items;
+        std::optional<QList<ItemWithTags>> items;
         try {
             items = co_await BrowseService::g().getAllByTagId(m_tag.id());
         } catch (const std::exception &error) {
-            // Shown as "No items found.".
             d(QStringLiteral("tag items failed: ") + QString::fromUtf8(error.what()));
         }
         if (!alive)
             co_return;
-        m_items.setItems(std::move(items));
+        // A failure keeps what the screen shows; it is never "No items found.".
+        setLoadProblem(items ? QString() : loadProblemText(tr("the items")));
+        if (items)
+            m_items.setItems(std::move(*items));
     } while (m_reloadAgain);
     m_reloading = false;
     m_items.setLoading(false);
+}
+
+void TagScreen::setLoadProblem(QString problem)
+{
+    if (m_loadProblem == problem)
+        return;
+    m_loadProblem = std::move(problem);
+    Q_EMIT loadProblemChanged();
 }
 
 void TagScreen::open(int row)

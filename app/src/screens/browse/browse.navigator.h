@@ -39,6 +39,10 @@ private:
     Navigator m_navigator;
 };
 
+// What a screen tells the user when a load failed: "Needs a connection" when
+// the server could not be reached.
+QString loadProblemText(const QString &what);
+
 // The first screen of the Browse tab: the most popular tags. Follows the tag
 // service and starts its first load.
 class BrowseScreen : public Screen
@@ -48,13 +52,19 @@ class BrowseScreen : public Screen
     QML_UNCREATABLE("Opened by the Browse tab")
     // No tags yet: the view shows a progress indicator.
     Q_PROPERTY(bool loading READ loading NOTIFY tagsChanged)
+    // Why the tags could not be loaded, or empty: the view says so, with
+    // "Try again", instead of showing an empty library.
+    Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY tagsChanged)
     Q_PROPERTY(QVariantList popularTags READ popularTags NOTIFY tagsChanged)
 
 public:
     BrowseScreen();
 
     bool loading() const;
+    QString loadProblem() const;
     QVariantList popularTags() const;
+
+    Q_INVOKABLE void retry();
 
     // The editor for a new item, with no tag chosen.
     Q_INVOKABLE void addItem();
@@ -78,6 +88,9 @@ class TagScreen : public Screen
     Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
     // Pull-to-refresh is awkward with a mouse: every desktop gets the button.
     Q_PROPERTY(bool refreshButton READ refreshButton CONSTANT)
+    // Why the items could not be loaded, or empty: the view says so, with
+    // "Try again", instead of "No items found.".
+    Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY loadProblemChanged)
 
 public:
     explicit TagScreen(Tag tag);
@@ -85,6 +98,7 @@ public:
     qint64 tagId() const { return m_tag.id(); }
     QString title() const { return QStringLiteral("# ") + m_tag.title(); }
     PracticeItemsModel *items() { return &m_items; }
+    const QString &loadProblem() const { return m_loadProblem; }
     static constexpr bool refreshButton()
     {
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
@@ -103,8 +117,12 @@ public:
     // only once its minute is over.
     Q_INVOKABLE void refresh();
 
+Q_SIGNALS:
+    void loadProblemChanged();
+
 private:
     QCoro::Task<> reload();
+    void setLoadProblem(QString problem);
     QCoro::Task<> openItem(ItemWithTags itemWithTags);
 
     Tag m_tag;
@@ -112,4 +130,5 @@ private:
     bool m_reloading = false;
     bool m_reloadAgain = false; // asked for during a reload
     bool m_opening = false; // a tapped item is being resolved
+    QString m_loadProblem;
 };

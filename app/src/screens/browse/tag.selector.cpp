@@ -190,7 +190,7 @@ QVariantList TagSelector::suggestionsList() const
 
 bool TagSelector::loading() const
 {
-    return gi.isRegistered<TagService>() && !TagService::g().tags();
+    return gi.isRegistered<TagService>() && !TagService::g().tags() && !TagService::g().failed();
 }
 
 QList<Tag> TagSelector::allTags() const

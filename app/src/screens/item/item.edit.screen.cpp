@@ -2,6 +2,7 @@
 
 #include "globals/dev.global.h"
 #include "helpers/frame.scheduler.h"
+#include "http/http.client.h"
 #include "http/http.scripture.h"
 #include "screens/dialogs/dialogs.h"
 #include "scripture/bible.translations.h"
@@ -256,6 +257,12 @@ QCoro::Task<> ItemEditScreen::_save()
     Q_EMIT formChanged();
     if (!saved) {
         // The form stays as typed.
+        if (!httpClient().reachable()) {
+            alert(QStringLiteral("Needs a connection"),
+                  QStringLiteral("The server could not be reached, so nothing was saved. Your changes are still "
+                                 "here: try again once you are online."));
+            co_return;
+        }
         const QString message = isCreating() ? QStringLiteral("Server failed to create item.")
                                              : QStringLiteral("Server failed to save item.");
         alert(QStringLiteral("Error"), failure.isEmpty() ? message : message + QLatin1Char(' ') + failure);
