@@ -22,6 +22,33 @@ QCoro::Task<> Snapshot::replace(QDateTime taken, QList<std::pair<qint64, QString
     });
 }
 
+QCoro::Task<> Snapshot::put(qint64 itemId, QString entry)
+{
+    return m_state.database().run([itemId, entry](SqlConnection &c) {
+        c.exec(u"BEGIN IMMEDIATE"_s);
+        try {
+            if (c.scalar(u"SELECT value FROM meta WHERE key = 'snapshot_taken'"_s).isValid()) {
+                c.exec(u"UPDATE snapshot SET entry = ? WHERE item_id = ?"_s, {entry, itemId});
+                if (c.scalar(u"SELECT COUNT(*) FROM snapshot WHERE item_id = ?"_s, {itemId}).toInt() == 0)
+                    c.exec(u"INSERT INTO snapshot (position, item_id, entry)"
+                           " VALUES ((SELECT COALESCE(MAX(position), -1) + 1 FROM snapshot), ?, ?)"_s,
+                           {itemId, entry});
+            }
+            c.exec(u"COMMIT"_s);
+        } catch (...) {
+            c.exec(u"ROLLBACK"_s);
+            throw;
+        }
+    });
+}
+
+QCoro::Task<> Snapshot::remove(qint64 itemId)
+{
+    return m_state.database().run([itemId](SqlConnection &c) {
+        c.exec(u"DELETE FROM snapshot WHERE item_id = ?"_s, {itemId});
+    });
+}
+
 QCoro::Task<std::optional<SnapshotData>> Snapshot::load()
 {
     return m_state.database().run([](SqlConnection &c) -> std::optional<SnapshotData> {

@@ -21,6 +21,11 @@ public:
     explicit Snapshot(UserState &state) : m_state(state) {}
 
     QCoro::Task<> replace(QDateTime taken, QList<std::pair<qint64, QString>> entries);
+    // One entry changed here since the list loaded: replaced in place, or
+    // added at the end. Nothing before the first successful load; the time
+    // it was taken stays.
+    QCoro::Task<> put(qint64 itemId, QString entry);
+    QCoro::Task<> remove(qint64 itemId);
     // None before the first successful load.
     QCoro::Task<std::optional<SnapshotData>> load();
     // The item ids on the snapshot's list.

@@ -50,6 +50,16 @@ QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list)
     co_await Snapshot(state).replace(QDateTime::currentDateTimeUtc(), std::move(rows));
 }
 
+QCoro::Task<> put(UserState &state, PracticeWithItemWithTags entry)
+{
+    co_await Snapshot(state).put(entry.itemWithTags.item.id(), toJson(entry));
+}
+
+QCoro::Task<> drop(UserState &state, qint64 itemId)
+{
+    co_await Snapshot(state).remove(itemId);
+}
+
 QCoro::Task<std::optional<Taken>> read(UserState &state)
 {
     const std::optional<SnapshotData> data = co_await Snapshot(state).load();

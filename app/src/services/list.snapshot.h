@@ -25,6 +25,9 @@ QString toJson(const PracticeWithItemWithTags &entry);
 PracticeWithItemWithTags fromJson(const QString &text);
 
 QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list);
+// A change made here since the list loaded, so an offline start shows it.
+QCoro::Task<> put(UserState &state, PracticeWithItemWithTags entry);
+QCoro::Task<> drop(UserState &state, qint64 itemId);
 // None before the first successful load.
 QCoro::Task<std::optional<Taken>> read(UserState &state);
 

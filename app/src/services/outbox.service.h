@@ -28,6 +28,8 @@ public:
     QCoro::Task<> ready();
     // The signed-in user's state; null when none is open.
     UserState *state() const { return m_state.get(); }
+    // The same, kept open for as long as the caller holds it (across awaits).
+    std::shared_ptr<UserState> heldState() const { return m_state; }
 
     // Commits the change (it survives the process from here on), then starts
     // sending in the background. Without a usable state file it is sent at

@@ -76,6 +76,22 @@ QCoro::Task<> PracticeService::submit(QString kind, qint64 itemId, QString body)
         OutboxService::sendUnkept(std::move(kind), itemId, std::move(body));
 }
 
+QCoro::Task<> PracticeService::keepInSnapshot(qint64 itemId)
+{
+    const std::shared_ptr<UserState> state = m_outbox ? m_outbox->heldState() : nullptr;
+    if (!state)
+        co_return;
+    const std::optional<PracticeWithItemWithTags> entry = getItem(itemId);
+    try {
+        if (entry)
+            co_await ListSnapshot::put(*state, *entry);
+        else
+            co_await ListSnapshot::drop(*state, itemId);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the snapshot was not updated: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 QList<PracticeWithItemWithTags> PracticeService::values() const
 {
     QList<PracticeWithItemWithTags> list;
@@ -304,6 +320,7 @@ void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
     const Practice local(0, itemId, kept);
     it->practice = local;
     storeSchedule(local);
+    keepInSnapshot(itemId);
     Q_EMIT changed();
 }
 
@@ -339,6 +356,7 @@ QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
         co_await submit(QStringLiteral("create"), id, QString::number(id));
         Q_EMIT addedToPractice(itemWithTags);
     }
+    keepInSnapshot(id);
     Q_EMIT changed();
 }
 
@@ -377,6 +395,7 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags it
     if (it == m_practices.end())
         throw std::runtime_error("the item is not on the practice list");
     it->itemWithTags = stored;
+    keepInSnapshot(id);
     Q_EMIT changed();
     co_return stored;
 }
@@ -396,6 +415,7 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
     Q_EMIT removedFromPractice(itemWithTags);
     m_practices.remove(itemId);
     m_order.removeOne(itemId);
+    keepInSnapshot(itemId);
     Q_EMIT changed();
     try {
         co_await KeptRecordings::forget(itemId);
@@ -411,6 +431,7 @@ QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
     if (const auto it = m_practices.find(itemId); it != m_practices.end())
         it->practice = practice;
     co_await submit(QStringLiteral("update"), itemId, practice.toJson());
+    keepInSnapshot(itemId);
 }
 
 QCoro::Task<> PracticeService::forgetUser()

@@ -87,6 +87,9 @@ private:
 
     // Through the outbox; without one, sent at once and not kept.
     QCoro::Task<> submit(QString kind, qint64 itemId, QString body);
+    // Not awaited: the entry as it stands now (none: removed) goes into the
+    // snapshot, so the next offline start shows it. A failure is logged.
+    QCoro::Task<> keepInSnapshot(qint64 itemId);
 
     QPointer<OutboxService> m_outbox;
     QList<qint64> m_order;
