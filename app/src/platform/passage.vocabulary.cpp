@@ -98,8 +98,8 @@ QList<Entry> entries(const QStringList &words, const Lookup &lookup)
 {
     QList<Entry> result;
     QHash<QString, std::optional<QString>> known;
-    for (const QString &text : words) {
-        const QString word = WordService::normalize(text);
+    for (int index = 0; index < words.size(); ++index) {
+        const QString word = WordService::normalize(words.at(index));
         if (word.isEmpty())
             continue;
         if (!known.contains(word)) {
@@ -111,7 +111,7 @@ QList<Entry> entries(const QStringList &words, const Lookup &lookup)
             known.insert(word, phones);
         }
         if (const std::optional<QString> &phones = known.value(word))
-            result.append({word, *phones});
+            result.append({word, *phones, index});
     }
     return result;
 }

@@ -11,11 +11,13 @@
 // writes is the passage's own word ("23", not "twenty three").
 namespace passage {
 
-// A word the recogniser can hear: its spelling and its phones.
+// A word the recogniser can hear: its spelling, its phones and its index in
+// the passage's words.
 struct Entry
 {
     QString word;
     QString phones;
+    int index = 0;
 };
 
 // Looks a word up in the pronouncing dictionary: its phones, or none.

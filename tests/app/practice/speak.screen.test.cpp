@@ -134,6 +134,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_speech->listenCount, 1);
         QVERIFY(screen->isListening());
         QCOMPARE(m_speech->expectedWords, (QStringList{"In", "the", "beginning"}));
+        QCOMPARE(m_speech->expectedNext, 0);
         QVERIFY(m_speech->lastOptions.partialResults);
         QCOMPARE(m_speech->lastOptions.pauseFor, 30s);
         QCOMPARE(m_speech->lastOptions.listenFor, 600s);
@@ -202,7 +203,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->matchedWordCount(), 1, 1500);
     }
 
-    // A final result restarts at once; "notListening" restarts after the delay.
+    // A final result restarts at once; "notListening" restarts after the
+    // delay. Each run expects the reciter to go on where the text stands.
     void runsRestartUntilStopped()
     {
         LogCapture log;
@@ -211,6 +213,7 @@ private Q_SLOTS:
         m_speech->result(QStringLiteral("in the"), true);
         QVERIFY(log.has(QStringLiteral("onResult: setting _isListening = false")));
         QTRY_COMPARE(m_speech->listenCount, 2);
+        QCOMPARE(m_speech->expectedNext, 2);
         m_speech->status(QString::fromLatin1(SpeechRecognizer::notListening));
         QVERIFY(log.has(QStringLiteral("notListening detected")));
         QVERIFY(log.has(QStringLiteral("2 5")));
@@ -357,11 +360,14 @@ private Q_SLOTS:
         const QList<passage::Entry> entries = passage::entries(
             {"The", "LORD", "23,", "shepherdess", "—", "xyzzy", "the"}, lookup);
         QStringList words, phones;
+        QList<int> indexes;
         for (const passage::Entry &entry : entries) {
             words << entry.word;
             phones << entry.phones;
+            indexes << entry.index;
         }
         QCOMPARE(words, (QStringList{"the", "lord", "23", "shepherdess", "the"}));
+        QCOMPARE(indexes, (QList<int>{0, 1, 2, 3, 6}));
         QCOMPARE(phones[2], QStringLiteral("T W EH N T IY TH R IY"));
         QCOMPARE(phones[3], QStringLiteral("SH EH P ER D EH S"));
     }

@@ -70,7 +70,7 @@ QCoro::Task<> SpeakScreen::_startListening()
     if (!alive || !available)
         co_return;
     setListening(true);
-    m_speech.setExpectedWords(m_words);
+    m_speech.setExpectedWords(m_words, m_matchedWordCount);
     m_hasListened = true;
     co_await listenForSpeech();
 }
