@@ -3,6 +3,7 @@
 #include "bible.versions.h"
 #include "listener.h"
 #include "http.error.h"
+#include "item.copy.h"
 #include "item.draft.h"
 #include "json.request.h"
 #include "mailer.h"
@@ -64,17 +65,28 @@ QString queryValue(const QHttpServerRequest &request, const QByteArray &name)
 
 } // namespace
 
-ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent)
+ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+                     const SignInLimits::Policy &signInLimits, QObject *parent)
     : QObject(parent),
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
-      m_signIn(m_database, m_accounts, *m_mailer, &now)
+      m_signIn(m_database, m_accounts, *m_mailer, &now),
+      m_signInLimits(signInLimits, &now)
 {
     SeedLoader::loadOnce(m_database, m_library);
     addRoutes();
+    m_cleanUp.setInterval(std::chrono::minutes(5));
+    connect(&m_cleanUp, &QTimer::timeout, this, [this] {
+        try {
+            m_signIn.deleteExpired();
+        } catch (const DatabaseError &error) {
+            qCWarning(lcServer) << "clearing expired sign-in codes failed:" << error.what();
+        }
+    });
+    m_cleanUp.start();
 }
 
 ApiServer::~ApiServer() = default;
@@ -100,60 +112,65 @@ quint16 ApiServer::listen(const QHostAddress &address, quint16 port, const std::
     return bound;
 }
 
+std::span<const ApiServer::Route> ApiServer::routes()
+{
+    static const Route table[] = {
+        {Method::Post, "/user/emailAuthLink", &ApiServer::emailAuthLink},
+        {Method::Post, "/user/authenticate", &ApiServer::authenticate},
+        {Method::Get, "/tag/get", &ApiServer::tagList},
+        {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
+        {Method::Post, "/item/Create", &ApiServer::createItem},
+        {Method::Put, "/item/Update", &ApiServer::updateItem},
+        {Method::Post, "/item/Copy", &ApiServer::copyItem},
+        {Method::Get, "/practice/Get", &ApiServer::practiceList},
+        {Method::Post, "/practice/Create", &ApiServer::createPractice},
+        {Method::Post, "/practice/Update", &ApiServer::updatePractice},
+        {Method::Delete, "/practice/Delete/<arg>", &ApiServer::deletePractice},
+        {Method::Get, "/scripture/get", &ApiServer::scripturePassage},
+        {Method::Get, "/scripture/versions", &ApiServer::scriptureVersions},
+        {Method::Get, "/scripture/copyright", &ApiServer::scriptureCopyright},
+    };
+    return table;
+}
+
 void ApiServer::addRoutes()
 {
-    m_http.route(QStringLiteral("/user/emailAuthLink"), Method::Post, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return emailAuthLink(request); });
-    });
-    m_http.route(QStringLiteral("/user/authenticate"), Method::Post, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return authenticate(request); });
-    });
-    m_http.route(QStringLiteral("/tag/get"), Method::Get, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] {
-            signedInUser(request);
-            return libraryAnswer(QStringLiteral("tags"), [this] { return WireJson::toJsonArray(m_library.tags()); });
-        });
-    });
-    m_http.route(QStringLiteral("/item/getByTag/<arg>"), Method::Get, [this](qint64 tagId, const QHttpServerRequest &request) {
-        return answer(request, [&] {
-            signedInUser(request);
-            return libraryAnswer(QStringLiteral("items of %1").arg(tagId),
-                                 [&] { return WireJson::toJsonArray(m_library.itemsByTag(tagId)); });
-        });
-    });
-    m_http.route(QStringLiteral("/item/Create"), Method::Post, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return createItem(request); });
-    });
-    m_http.route(QStringLiteral("/item/Update"), Method::Put, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return updateItem(request); });
-    });
-    m_http.route(QStringLiteral("/practice/Get"), Method::Get, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] {
-            return json(WireJson::toJsonArray(m_practices.list(signedInUser(request).id)));
-        });
-    });
-    m_http.route(QStringLiteral("/practice/Create"), Method::Post, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return createPractice(request); });
-    });
-    m_http.route(QStringLiteral("/practice/Update"), Method::Post, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return updatePractice(request); });
-    });
-    m_http.route(QStringLiteral("/practice/Delete/<arg>"), Method::Delete,
-                 [this](qint64 itemId, const QHttpServerRequest &request) {
-                     return answer(request, [&] { return deletePractice(request, itemId); });
-                 });
-    m_http.route(QStringLiteral("/scripture/get"), Method::Get, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return scripturePassage(request); });
-    });
-    m_http.route(QStringLiteral("/scripture/copyright"), Method::Get, [this](const QHttpServerRequest &request) {
-        return answer(request, [&] { return scriptureCopyright(request); });
-    });
+    for (const Route &route : routes())
+        std::visit([&](auto handler) { addRoute(route, handler); }, route.handler);
     m_http.afterRequest([](QHttpServerResponse &&response) {
         // Answers are per user and change with every write: never cache them.
         response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
         response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
         return std::move(response);
     });
+}
+
+void ApiServer::addRoute(const Route &route, OpenHandler handler)
+{
+    m_http.route(QString::fromLatin1(route.path), route.method, [this, handler](const QHttpServerRequest &request) {
+        return answer(request, [&] { return (this->*handler)(request); });
+    });
+}
+
+void ApiServer::addRoute(const Route &route, UserHandler handler)
+{
+    m_http.route(QString::fromLatin1(route.path), route.method, [this, handler](const QHttpServerRequest &request) {
+        return answer(request, [&] {
+            const User user = signedInUser(request);
+            return (this->*handler)(request, user);
+        });
+    });
+}
+
+void ApiServer::addRoute(const Route &route, UserIdHandler handler)
+{
+    m_http.route(QString::fromLatin1(route.path), route.method,
+                 [this, handler](qint64 id, const QHttpServerRequest &request) {
+                     return answer(request, [&] {
+                         const User user = signedInUser(request);
+                         return (this->*handler)(request, user, id);
+                     });
+                 });
 }
 
 QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
@@ -163,7 +180,10 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
-        return text(error.reason(), error.status());
+        auto response = text(error.reason(), error.status());
+        if (error.retryAfterSeconds() > 0)
+            response.setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(error.retryAfterSeconds()));
+        return response;
     } catch (const DatabaseUnavailable &error) {
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "answered 503:" << error.what();
@@ -218,7 +238,9 @@ QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::func
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
+    m_signInLimits.check(request.remoteAddress());
     m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
+    m_signInLimits.record(request.remoteAddress());
     return QHttpServerResponse(Status::Ok);
 }
 
@@ -232,9 +254,19 @@ QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
     return response;
 }
 
-QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::tagList(const QHttpServerRequest &, const User &)
 {
-    const auto user = signedInUser(request);
+    return libraryAnswer(QStringLiteral("tags"), [this] { return WireJson::toJsonArray(m_library.tags()); });
+}
+
+QHttpServerResponse ApiServer::itemsByTag(const QHttpServerRequest &, const User &, qint64 tagId)
+{
+    return libraryAnswer(QStringLiteral("items of %1").arg(tagId),
+                         [&] { return WireJson::toJsonArray(m_library.itemsByTag(tagId)); });
+}
+
+QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request, const User &user)
+{
     const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
     Transaction transaction(m_database);
     const auto created = m_library.create(draft, user.id);
@@ -244,9 +276,8 @@ QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request)
     return json(WireJson::toJson(created));
 }
 
-QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request, const User &user)
 {
-    const auto user = signedInUser(request);
     const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
     if (!draft.id)
         throw HttpError::badRequest(QStringLiteral("missing member \"id\""));
@@ -261,21 +292,31 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request)
     return json(WireJson::toJson(updated));
 }
 
-QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::copyItem(const QHttpServerRequest &request, const User &user)
 {
-    const auto user = signedInUser(request);
+    const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
+    return json(WireJson::toJson(ItemCopy::make(m_database, m_library, user.id, draft)));
+}
+
+QHttpServerResponse ApiServer::practiceList(const QHttpServerRequest &, const User &user)
+{
+    return json(WireJson::toJsonArray(m_practices.list(user.id)));
+}
+
+QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request, const User &user)
+{
     const qint64 itemId = JsonRequest::toInteger(JsonRequest::parseValue(request.body()), QStringLiteral("the body"));
     Transaction transaction(m_database);
     if (!m_library.creatorOf(itemId))
         throw HttpError::notFound(QStringLiteral("no item %1").arg(itemId));
-    m_practices.add(user.id, itemId);
+    // An item already listed keeps its schedule; the answer gives it either way.
+    const Practice stored = m_practices.add(user.id, itemId);
     transaction.commit();
-    return QHttpServerResponse(Status::Ok);
+    return json(WireJson::toJson(stored));
 }
 
-QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request, const User &user)
 {
-    const auto user = signedInUser(request);
     const auto update = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
     const auto stored = m_practices.update(user.id, update);
     if (!stored)
@@ -283,18 +324,18 @@ QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request)
     return json(WireJson::toJson(*stored));
 }
 
-QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request, qint64 itemId)
+QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &, const User &user, qint64 itemId)
 {
-    const auto user = signedInUser(request);
     m_practices.remove(user.id, itemId);
     return QHttpServerResponse(Status::Ok);
 }
 
-QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &request, const User &)
 {
-    signedInUser(request);
-    const auto passage = m_scripture.passage(queryValue(request, QByteArrayLiteral("version")),
-                                             queryValue(request, QByteArrayLiteral("reference")));
+    const QString version = queryValue(request, QByteArrayLiteral("version"));
+    if (!m_scripture.servedVersions().contains(version, Qt::CaseInsensitive))
+        throw HttpError::badRequest(QStringLiteral("the version \"%1\" is not one this server has").arg(version));
+    const auto passage = m_scripture.passage(version, queryValue(request, QByteArrayLiteral("reference")));
     if (!passage)
         throw HttpError::notFound(QStringLiteral("no such passage in that version"));
     return QHttpServerResponse(QJsonObject{
@@ -306,9 +347,20 @@ QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &reques
     });
 }
 
-QHttpServerResponse ApiServer::scriptureCopyright(const QHttpServerRequest &request)
+QHttpServerResponse ApiServer::scriptureVersions(const QHttpServerRequest &, const User &)
 {
-    signedInUser(request);
+    QJsonArray versions;
+    for (const QString &code : m_scripture.servedVersions()) {
+        const auto version = BibleVersion::find(code);
+        versions.append(QJsonObject{{QStringLiteral("code"), version->code},
+                                    {QStringLiteral("name"), version->name},
+                                    {QStringLiteral("language"), version->language}});
+    }
+    return QHttpServerResponse(versions);
+}
+
+QHttpServerResponse ApiServer::scriptureCopyright(const QHttpServerRequest &request, const User &)
+{
     const auto version = BibleVersion::find(queryValue(request, QByteArrayLiteral("version")));
     if (!version)
         throw HttpError::notFound(QStringLiteral("unknown version"));

@@ -5,23 +5,30 @@
 #include "library.store.h"
 #include "practice.store.h"
 #include "scripture.library.h"
+#include "signin.limits.h"
 #include "signin.service.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 #include <QByteArray>
 #include <QObject>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <variant>
 
 class Mailer;
 
-// The eleven endpoints of the application's contract, and "practice/Update"
-// that keeps schedules across the application's restarts, on one QHttpServer.
+// The eleven endpoints of the application's contract, "practice/Update"
+// that keeps schedules across the application's restarts and "item/Copy"
+// for editing another's item, on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -30,8 +37,27 @@ class ApiServer : public QObject
 {
     Q_OBJECT
 
+    // A handler's parameters say what the route needs: the signed-in user
+    // (and the whole number in its path), or nothing for the sign-in routes.
+    using OpenHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &);
+    using UserHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &, const User &);
+    using UserIdHandler = QHttpServerResponse (ApiServer::*)(const QHttpServerRequest &, const User &, qint64);
+
 public:
-    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
+    struct Route
+    {
+        QHttpServerRequest::Method method;
+        const char *path; // "<arg>" stands for a whole number
+        std::variant<OpenHandler, UserHandler, UserIdHandler> handler;
+
+        bool needsSession() const { return !std::holds_alternative<OpenHandler>(handler); }
+    };
+
+    // Every route the server answers; the server registers exactly these.
+    static std::span<const Route> routes();
+
+    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+              const SignInLimits::Policy &signInLimits = {}, QObject *parent = nullptr);
     ~ApiServer() override;
 
     // With tls, cookies are marked Secure. Returns the port, 0 on failure.
@@ -43,18 +69,27 @@ private:
     using Handler = std::function<QHttpServerResponse()>;
 
     void addRoutes();
+    // The routes that need a session check it before their handler runs.
+    void addRoute(const Route &route, OpenHandler handler);
+    void addRoute(const Route &route, UserHandler handler);
+    void addRoute(const Route &route, UserIdHandler handler);
     QHttpServerResponse answer(const QHttpServerRequest &request, const Handler &handler);
     User signedInUser(const QHttpServerRequest &request) const;
 
     QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
     QHttpServerResponse authenticate(const QHttpServerRequest &request);
-    QHttpServerResponse createItem(const QHttpServerRequest &request);
-    QHttpServerResponse updateItem(const QHttpServerRequest &request);
-    QHttpServerResponse createPractice(const QHttpServerRequest &request);
-    QHttpServerResponse updatePractice(const QHttpServerRequest &request);
-    QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
-    QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
-    QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
+    QHttpServerResponse tagList(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse itemsByTag(const QHttpServerRequest &request, const User &user, qint64 tagId);
+    QHttpServerResponse createItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse updateItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse copyItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse practiceList(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse createPractice(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse updatePractice(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
+    QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
 
     QByteArray sessionCookie(const QByteArray &token) const;
 
@@ -70,6 +105,8 @@ private:
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
+    SignInLimits m_signInLimits;
+    QTimer m_cleanUp; // drops expired sign-in codes
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
     QHash<QString, QByteArray> m_libraryAnswers;

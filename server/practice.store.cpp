@@ -21,9 +21,9 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
         {userId});
     QList<PracticeWithItem> entries;
     while (query.next()) {
-        Practice practice{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
-                          query.value(3).toLongLong(), query.value(4).toLongLong(), query.value(5).toDouble(),
-                          query.value(6).toString()};
+        Practice practice{query.value(0).toLongLong(), query.value(1).toLongLong(),
+                          Schedule{query.value(2).toLongLong(), query.value(3).toLongLong(),
+                                   query.value(4).toLongLong(), query.value(5).toDouble(), query.value(6).toString()}};
         entries.append({std::move(practice), {LibraryStore::itemFromQuery(query, 7), {}}});
     }
     const auto tags = m_library.tagsOfItems(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
@@ -32,13 +32,18 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
-bool PracticeStore::add(qint64 userId, qint64 itemId)
+Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
-    const auto query = m_database.run(
-        QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
-                       " ON CONFLICT (user_id, item_id) DO NOTHING"),
-        {userId, itemId, currentTimestamp()});
-    return query.numRowsAffected() > 0;
+    m_database.run(QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
+                                  " ON CONFLICT (user_id, item_id) DO NOTHING"),
+                   {userId, itemId, currentTimestamp()});
+    auto query = m_database.run(QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
+                                               " WHERE user_id = ? AND item_id = ?"),
+                                {userId, itemId});
+    query.next();
+    return Practice{userId, itemId,
+                    Schedule{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                             query.value(3).toDouble(), query.value(4).toString()}};
 }
 
 void PracticeStore::remove(qint64 userId, qint64 itemId)
@@ -48,12 +53,13 @@ void PracticeStore::remove(qint64 userId, qint64 itemId)
 
 std::optional<Practice> PracticeStore::update(qint64 userId, const PracticeUpdate &update)
 {
+    const Schedule &schedule = update.schedule;
     const auto query = m_database.run(
         QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?, last_change = ?"
                        " WHERE user_id = ? AND item_id = ?"),
-        {update.grade, update.interval, update.repetition, update.ease, update.lastChange, userId, update.itemId});
+        {schedule.grade, schedule.interval, schedule.repetition, schedule.ease, schedule.lastChange, userId,
+         update.itemId});
     if (query.numRowsAffected() == 0)
         return std::nullopt;
-    return Practice{userId, update.itemId, update.grade, update.interval, update.repetition, update.ease,
-                    update.lastChange};
+    return Practice{userId, update.itemId, schedule};
 }

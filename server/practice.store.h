@@ -17,8 +17,9 @@ public:
     // The user's entries in the order they were added.
     QList<PracticeWithItem> list(qint64 userId) const;
 
-    // Adds the item with a fresh schedule; false when it was listed already.
-    bool add(qint64 userId, qint64 itemId);
+    // Adds the item with a fresh schedule unless it is listed already, and
+    // gives the schedule the list now holds.
+    Practice add(qint64 userId, qint64 itemId);
 
     void remove(qint64 userId, qint64 itemId);
 

@@ -1,6 +1,7 @@
 #include "practice.update.h"
 
 #include "http.error.h"
+#include "json.member.h"
 #include "json.request.h"
 
 #include <QDateTime>
@@ -9,12 +10,10 @@
 
 namespace {
 
-qint64 requireAtLeast(const QJsonObject &body, const QString &name, qint64 minimum)
+void requireAtLeast(qint64 value, const char *name, qint64 minimum)
 {
-    const qint64 value = JsonRequest::requireInteger(body, name);
     if (value < minimum)
-        throw HttpError::badRequest(QStringLiteral("\"%1\" must be at least %2").arg(name).arg(minimum));
-    return value;
+        throw HttpError::badRequest(QStringLiteral("\"%1\" must be at least %2").arg(QLatin1String(name)).arg(minimum));
 }
 
 } // namespace
@@ -23,22 +22,21 @@ PracticeUpdate PracticeUpdate::fromJson(const QJsonObject &body)
 {
     PracticeUpdate update;
     update.itemId = JsonRequest::requireInteger(body, QStringLiteral("itemId"));
-    update.grade = requireAtLeast(body, QStringLiteral("grade"), 0);
-    if (update.grade > maxGrade)
+    try {
+        update.schedule = Schedule::fromJson(body);
+    } catch (const JsonMemberError &error) {
+        throw HttpError::badRequest(error.message());
+    }
+    const Schedule &schedule = update.schedule;
+    requireAtLeast(schedule.grade, "grade", 0);
+    if (schedule.grade > maxGrade)
         throw HttpError::badRequest(QStringLiteral("\"grade\" must be at most %1").arg(maxGrade));
-    update.interval = requireAtLeast(body, QStringLiteral("interval"), 0);
-    update.repetition = requireAtLeast(body, QStringLiteral("repetition"), 0);
-
-    const auto ease = JsonRequest::member(body, QStringLiteral("ease"));
-    if (ease.isUndefined())
-        throw HttpError::badRequest(QStringLiteral("missing member \"ease\""));
+    requireAtLeast(schedule.interval, "interval", 0);
+    requireAtLeast(schedule.repetition, "repetition", 0);
     // An ease below the SuperMemo-2 floor cannot come from a real step.
-    if (!ease.isDouble() || !std::isfinite(ease.toDouble()) || ease.toDouble() < minimumEase)
+    if (!std::isfinite(schedule.ease) || schedule.ease < minimumEase)
         throw HttpError::badRequest(QStringLiteral("\"ease\" must be a number of at least %1").arg(minimumEase));
-    update.ease = ease.toDouble();
-
-    update.lastChange = JsonRequest::requireString(body, QStringLiteral("lastChange"));
-    if (!QDateTime::fromString(update.lastChange, Qt::ISODateWithMs).isValid())
+    if (!QDateTime::fromString(schedule.lastChange, Qt::ISODateWithMs).isValid())
         throw HttpError::badRequest(QStringLiteral("\"lastChange\" must be an ISO 8601 date and time"));
     return update;
 }

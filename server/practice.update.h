@@ -10,11 +10,7 @@
 struct PracticeUpdate
 {
     qint64 itemId = 0;
-    qint64 grade = 0;
-    qint64 interval = 0;
-    qint64 repetition = 0;
-    double ease = 2.5;
-    QString lastChange;
+    Schedule schedule;
 
     // The grades the practice modes give (0 for a row never graded).
     static constexpr qint64 maxGrade = 6;

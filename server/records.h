@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule.h"
+
 #include <QList>
 #include <QString>
 
@@ -34,11 +36,7 @@ struct Practice
 {
     qint64 userId = 0;
     qint64 itemId = 0;
-    qint64 grade = 0;
-    qint64 interval = 0;
-    qint64 repetition = 0;
-    double ease = 2.5;
-    QString lastChange;
+    Schedule schedule;
 };
 
 struct PracticeWithItem

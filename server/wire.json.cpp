@@ -2,8 +2,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace WireJson {
 namespace {
@@ -50,6 +53,47 @@ public:
 private:
     QByteArray &m_out;
     bool m_empty = true;
+};
+
+// An object whose members come from several writers (a record and the
+// schedule it holds): they are gathered and written sorted by name.
+class SortedObject
+{
+public:
+    void integer(const char *name, qint64 value) { writeNumber(add(name), value); }
+    void real(const char *name, double value) { writeNumber(add(name), value); }
+    void text(const char *name, const QString &value) { writeString(add(name), value); }
+
+    void writeTo(QByteArray &out)
+    {
+        std::sort(m_members.begin(), m_members.end(),
+                  [](const Member &a, const Member &b) { return std::strcmp(a.name, b.name) < 0; });
+        out += '{';
+        for (const Member &member : m_members) {
+            if (&member != &m_members.front())
+                out += ',';
+            out += '"';
+            out += member.name;
+            out += "\":";
+            out += member.json;
+        }
+        out += '}';
+    }
+
+private:
+    struct Member
+    {
+        const char *name;
+        QByteArray json;
+    };
+
+    QByteArray &add(const char *name)
+    {
+        m_members.push_back({name, {}});
+        return m_members.back().json;
+    }
+
+    std::vector<Member> m_members;
 };
 
 } // namespace
@@ -140,14 +184,11 @@ void write(QByteArray &out, const ItemWithTags &itemWithTags)
 
 void write(QByteArray &out, const Practice &practice)
 {
-    Object(out)
-        .field("ease", practice.ease)
-        .field("grade", practice.grade)
-        .field("interval", practice.interval)
-        .field("itemId", practice.itemId)
-        .field("lastChange", practice.lastChange)
-        .field("repetition", practice.repetition)
-        .field("userId", practice.userId);
+    SortedObject object;
+    object.integer("itemId", practice.itemId);
+    object.integer("userId", practice.userId);
+    practice.schedule.writeJson(object);
+    object.writeTo(out);
 }
 
 void write(QByteArray &out, const PracticeWithItem &entry)

@@ -10,9 +10,11 @@ ScreenPage {
     required property DatabaseViewerScreen screen
     readonly property DatabaseViewer viewer: screen.viewer
 
+    title: root.viewer.table ? root.screen.title + " · " + root.viewer.table : root.screen.title
+
     header: UserAppBar {
         screen: root.screen
-        title: root.viewer.table ? root.screen.title + " · " + root.viewer.table : root.screen.title
+        title: root.title
     }
 
     ListView {
@@ -26,7 +28,9 @@ ScreenPage {
             required property string modelData
             width: ListView.view.width
             text: modelData
+            Accessible.role: Accessible.ListItem
             Accessible.name: modelData
+            Accessible.onPressAction: root.viewer.open(modelData)
             onClicked: root.viewer.open(modelData)
             Keys.onReturnPressed: root.viewer.open(modelData)
         }
@@ -40,10 +44,13 @@ ScreenPage {
 
         RowLayout {
             Button {
+                id: tables
                 objectName: "tablesButton"
                 text: qsTr("Tables")
                 flat: true
                 onClicked: root.viewer.close()
+                Accessible.onPressAction: root.viewer.close()
+                FocusRing { parent: tables.background; shown: tables.visualFocus; radius: 4 }
             }
             Label {
                 Layout.fillWidth: true

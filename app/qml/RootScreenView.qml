@@ -9,6 +9,7 @@ ScreenPage {
 
     required property RootScreen screen
 
+    title: qsTr("Kardia")
     maximumContentWidth: width
 
     function showTab() {
@@ -68,6 +69,7 @@ ScreenPage {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
                 Accessible.checked: selected
+                Accessible.onPressAction: root.screen._changePage(index)
                 onClicked: root.screen._changePage(index)
 
                 background: Rectangle {

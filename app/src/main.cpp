@@ -1,7 +1,7 @@
+#include "globals/service.registry.h"
 #include "my.app.h"
 #include "platform/platform.h"
-#include "services/service.registry.h"
-#include "services/storage.container.h"
+#include "storage/storage.container.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

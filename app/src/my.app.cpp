@@ -1,13 +1,13 @@
 #include "my.app.h"
 
-#include "app.state.h"
+#include "app.startup.h"
 #include "globals/dev.global.h"
+#include "helpers/frame.scheduler.h"
 #include "screens/screens.h"
-#include "screens/settings/theme.state.h"
+#include "services/app.state.h"
 #include "services/authenticated.service.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
+#include "theme/theme.state.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

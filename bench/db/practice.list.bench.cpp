@@ -36,7 +36,7 @@ QCoro::Task<> storeAndRead(Database &database)
         for (const Tag &tag : tags)
             co_await database.tagsDao().createIfNotExists(tag);
         co_await database.itemTagsDao().replaceAllForItem(id, tags);
-        co_await database.practicesDao().create(Practice(0, id, 0, 0, 0, 2.5, stamp));
+        co_await database.practicesDao().create(Practice(0, id, {0, 0, 0, 2.5, stamp}));
     }
 
     for (const Item &item : co_await database.itemsDao().getAll()) {

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     startClient(server.baseUrl());
     const QString email = u"bench@example.org"_s;
     blockingWait(HttpUser::emailAuthLink(email));
-    blockingWait(HttpUser::authenticate(email, server.latestCode(email)));
+    blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email)));
     const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(server.baseUrl());
     if (cookies.isEmpty() || !bench::seedServer(server, cookies.first())) {
         std::fprintf(stdout, "could not seed the server\n");

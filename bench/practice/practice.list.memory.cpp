@@ -8,13 +8,14 @@
 #include "practice.list.seed.h"
 #include "test_server.h"
 
+#include "app.startup.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.user.h"
 #include "platform/platform.h"
 #include "screens/root.screen.h"
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -40,7 +41,7 @@ const QString email = u"memory@example.org"_s;
 bool signIn(TestServer &server)
 {
     blockingWait(HttpUser::emailAuthLink(email));
-    return blockingWait(HttpUser::authenticate(email, server.latestCode(email))).data.has_value();
+    return blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email))).data.has_value();
 }
 
 // Delegates are visual children only, so the walk follows childItems().

@@ -8,11 +8,11 @@
 #include "scripture.library.h"
 #include "shell.fixture.h"
 
+#include "helpers/frame.scheduler.h"
+#include "helpers/word.helper.h"
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
-#include "services/word.service.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -37,9 +37,10 @@ void checkDraft(const ItemDraft &draft)
 
 void checkUpdate(const PracticeUpdate &update)
 {
-    fuzz::require(update.grade >= 0 && update.grade <= PracticeUpdate::maxGrade && update.interval >= 0
-                  && update.repetition >= 0 && std::isfinite(update.ease)
-                  && update.ease >= PracticeUpdate::minimumEase);
+    const Schedule &schedule = update.schedule;
+    fuzz::require(schedule.grade >= 0 && schedule.grade <= PracticeUpdate::maxGrade && schedule.interval >= 0
+                  && schedule.repetition >= 0 && std::isfinite(schedule.ease)
+                  && schedule.ease >= PracticeUpdate::minimumEase);
 }
 
 } // namespace

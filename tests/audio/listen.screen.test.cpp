@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nav().navigator()->depth(), 1);
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().grade(), 3);
+        QCOMPARE(rows.first().schedule().grade, 3);
     }
 
     // "Stop Audio" while the engine speaks: stopped, the count back at 0;

@@ -9,11 +9,11 @@
 
 #include "db/database.h"
 #include "db/practicechanges.db.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "platform/platform.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -97,7 +97,7 @@ class SpeakScreenRigTest : public QObject
         QTRY_COMPARE(nav().navigator()->depth(), 1);
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().grade(), 5);
+        QCOMPARE(rows.first().schedule().grade, 5);
     }
 
 private Q_SLOTS:

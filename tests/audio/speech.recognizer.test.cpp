@@ -2,9 +2,9 @@
 // pipe microphone and the recogniser follows the passage it was given.
 #include "audio_rig.h"
 
+#include "helpers/word.helper.h"
 #include "platform/pocketsphinx.recognizer.h"
 #include "screens/practice/speak.screen.h"
-#include "services/word.service.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

@@ -6,10 +6,11 @@
 #include "test_server.h"
 #include "ui_driver.h"
 
+#include "app.startup.h"
 #include "db/database.h"
+#include "db/practices.dao.h"
 #include "db/sql.connection.h"
 #include "http/http.client.h"
-#include "db/practices.dao.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
@@ -21,12 +22,11 @@
 #include "screens/practice/speak.screen.h"
 #include "screens/practice/type.screen.h"
 #include "screens/root.screen.h"
-#include "screens/settings/theme.service.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
-#include "services/service.helper.h"
-#include "services/storage.container.h"
+#include "storage/storage.container.h"
+#include "theme/theme.service.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -280,8 +280,8 @@ private Q_SLOTS:
             QVERIFY2(qAbs(rows[i].ease - expected[i].ease) < 1e-9, qPrintable(QString::number(rows[i].ease)));
         }
         m_lastSchedule = blockingWait(db().practicesDao().get(m_itemId));
-        QCOMPARE(m_lastSchedule.grade(), rows.last().grade);
-        QCOMPARE(m_lastSchedule.ease(), rows.last().ease);
+        QCOMPARE(m_lastSchedule.schedule().grade, rows.last().grade);
+        QCOMPARE(m_lastSchedule.schedule().ease, rows.last().ease);
     }
 
     void theListAndScheduleComeBackAfterARestart()
@@ -292,10 +292,10 @@ private Q_SLOTS:
         QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard0")));
         QVERIFY(PracticeService::g().contains(m_itemId));
         const Practice schedule = blockingWait(db().practicesDao().get(m_itemId));
-        QCOMPARE(schedule.grade(), m_lastSchedule.grade());
-        QCOMPARE(schedule.interval(), m_lastSchedule.interval());
-        QCOMPARE(schedule.repetition(), m_lastSchedule.repetition());
-        QCOMPARE(schedule.ease(), m_lastSchedule.ease());
+        QCOMPARE(schedule.schedule().grade, m_lastSchedule.schedule().grade);
+        QCOMPARE(schedule.schedule().interval, m_lastSchedule.schedule().interval);
+        QCOMPARE(schedule.schedule().repetition, m_lastSchedule.schedule().repetition);
+        QCOMPARE(schedule.schedule().ease, m_lastSchedule.schedule().ease);
         shoot(QStringLiteral("14-practice-list-after-restart"));
     }
 
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.waitForItem(QStringLiteral("practiceCard1")));
         QVERIFY(PracticeService::g().contains(m_itemId));
         QVERIFY(PracticeService::g().contains(m_passageId));
-        QCOMPARE(PracticeService::g().getItem(m_itemId)->practice.repetition(), m_lastSchedule.repetition());
+        QCOMPARE(PracticeService::g().getItem(m_itemId)->practice.schedule().repetition, m_lastSchedule.schedule().repetition);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "api.server.h"
 #include "json_helpers.h"
 #include "test_server.h"
 
@@ -151,34 +152,36 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
     }
 
-    void everyOtherEndpointNeedsASession_data()
+    // Every route the server registers, bodies and queries left out: a route
+    // that read them before checking the session would answer 400 or 404.
+    void onlySignInRoutesAnswerWithoutASession_data()
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("tag/get") << QByteArray("GET") << "tag/get" << QByteArray();
-        QTest::newRow("item/getByTag") << QByteArray("GET") << "item/getByTag/1" << QByteArray();
-        QTest::newRow("item/Create") << QByteArray("POST") << "item/Create" << itemBody(0, "T", "C", {});
-        QTest::newRow("item/Update") << QByteArray("PUT") << "item/Update" << itemBody(1, "T", "C", {});
-        QTest::newRow("practice/Get") << QByteArray("GET") << "practice/Get" << QByteArray();
-        QTest::newRow("practice/Create") << QByteArray("POST") << "practice/Create" << QByteArray("1");
-        QTest::newRow("practice/Update") << QByteArray("POST") << "practice/Update"
-                                         << QByteArray(R"({"itemId":1,"grade":1,"interval":1,"repetition":0,"ease":2.5,"lastChange":"2024-03-05T14:07:09Z"})");
-        QTest::newRow("practice/Delete") << QByteArray("DELETE") << "practice/Delete/1" << QByteArray();
-        QTest::newRow("scripture/get") << QByteArray("GET") << "scripture/get?version=KJV&reference=John%203:16" << QByteArray();
-        QTest::newRow("scripture/copyright") << QByteArray("GET") << "scripture/copyright?version=KJV" << QByteArray();
+        QTest::addColumn<bool>("signIn");
+        const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
+        for (const ApiServer::Route &route : ApiServer::routes()) {
+            const QString path = QString::fromLatin1(route.path).mid(1).replace("<arg>", "1");
+            const bool signIn = path == "user/emailAuthLink" || path == "user/authenticate";
+            QTest::newRow(route.path) << QByteArray(methods.valueToKey(int(route.method))).toUpper() << path << signIn;
+        }
     }
 
-    void everyOtherEndpointNeedsASession()
+    void onlySignInRoutesAnswerWithoutASession()
     {
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
-        QFETCH(QByteArray, body);
-        QCOMPARE(m_server.request(method, path, body).status, 401);
+        QFETCH(bool, signIn);
+        if (signIn) {
+            // Reached without a session: the empty body is what it refuses.
+            QCOMPARE(m_server.request(method, path).status, 400);
+            return;
+        }
+        QCOMPARE(m_server.request(method, path).status, 401);
         QNetworkCookie forged("token", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
-        QCOMPARE(m_server.request(method, path, body, forged).status, 401);
+        QCOMPARE(m_server.request(method, path, {}, forged).status, 401);
         QNetworkCookie wrongName("session", m_session.value());
-        QCOMPARE(m_server.request(method, path, body, wrongName).status, 401);
+        QCOMPARE(m_server.request(method, path, {}, wrongName).status, 401);
     }
 
     void sessionSurvivesRestartAndIsStoredHashed()

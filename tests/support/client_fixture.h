@@ -2,11 +2,11 @@
 
 #include "blocking_wait.h"
 
+#include "app.startup.h"
 #include "db/database.h"
 #include "http/http.client.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
 
 #include <QUrl>
 
@@ -19,7 +19,7 @@ inline void startClient(const QUrl &server)
     blockingWait(initDatabase());
     blockingWait(initHttpClient());
     httpClient().setBaseUrl(server);
-    gi.registerSingleton(std::make_unique<NavService>(nullptr));
-    gi.registerSingleton(std::make_unique<AuthenticatedService>());
+    registerNavService();
+    registerAuthenticatedService();
     alertWhenServerUnreachable();
 }

@@ -1,23 +1,21 @@
+#include "app.startup.h"
+#include "helpers/word.helper.h"
 #include "my.app.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/item/item.edit.screen.h"
 #include "screens/practice/listen.screen.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/rearrange.screen.h"
-#include "screens/practice/type.screen.h"
-#include "services/word.service.h"
 #include "screens/practice/record.screen.h"
-#include "screens/root.screen.h"
 #include "screens/practice/speak.screen.h"
-#include "screens/settings/theme.state.h"
+#include "screens/practice/type.screen.h"
+#include "screens/root.screen.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/service.helper.h"
 #include "services/tag.service.h"
-#include "screens/browse/browse.navigator.h"
-#include "screens/item/item.edit.screen.h"
-#include "screens/root.screen.h"
 #include "test_server.h"
+#include "theme/theme.state.h"
 #include "ui_driver.h"
 
 #include <QCoroTask>
@@ -153,13 +151,32 @@ class UiTest : public QObject
             shot(QStringLiteral("mode-choice-") + mode);
     }
 
-    // The Browse tab with its popular tags, a tag's items, and one item.
+    // Gives an item the keyboard focus as the Tab key would, so its focus
+    // ring shows, and takes a picture of it.
+    void shootFocusOn(const QString &name, const QString &shotName)
+    {
+        // Reached with the Tab key, as a keyboard user does: a control that
+        // holds the focus from the start shows its ring only once tabbed to.
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        for (int presses = 1; !target->hasActiveFocus() && presses < 120; ++presses)
+            QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY2(target->hasActiveFocus(), qPrintable(name + QStringLiteral(" is not reached with Tab")));
+        settle();
+        shot(shotName);
+    }
+
+    // The Browse tab with its popular tags, a tag's items, and one item;
+    // the focus ring on a tab, a chip, a card and a button.
     void shootLibrary(const QString &mode)
     {
         QVERIFY(click(QStringLiteral("tabBrowse")));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagChipFaith")), 10000);
         settle();
         shot(QStringLiteral("browse-") + mode);
+        shootFocusOn(QStringLiteral("tabBrowse"), QStringLiteral("focus-tab-") + mode);
+        shootFocusOn(QStringLiteral("tagChipFaith"), QStringLiteral("focus-chip-") + mode);
 
         QVERIFY(click(QStringLiteral("tagChipFaith")));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagCard0")), 10000);
@@ -169,12 +186,15 @@ class UiTest : public QObject
         QVERIFY(tag);
         QCOMPARE(tag->title(), QStringLiteral("# Faith"));
         shot(QStringLiteral("tag-") + mode);
+        shootFocusOn(QStringLiteral("tagCard0"), QStringLiteral("focus-card-") + mode);
 
         QVERIFY(click(QStringLiteral("tagCard0")));
         waitForRoute(QStringLiteral("/itemScreen"));
         QTRY_VERIFY(textOf(QStringLiteral("itemText")).size() > 10); // the passage, not its version code
         settle();
         shot(QStringLiteral("item-") + mode);
+        shootFocusOn(QStringLiteral("addToPractice"), QStringLiteral("focus-button-") + mode);
+        shootFocusOn(QStringLiteral("backButton"), QStringLiteral("focus-back-") + mode);
         QVERIFY(click(QStringLiteral("backButton")));
         waitForRoute(QStringLiteral("/rootScreen"));
     }
@@ -391,7 +411,7 @@ private Q_SLOTS:
         settle();
         shot(QStringLiteral("rearrange-hint-light"));
 
-        correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
+        shootFocusOn(correctTile(screen)->objectName(), QStringLiteral("focus-tile-light"));
         QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE(screen->currentWordIndex(), 3);
         correctTile(screen)->forceActiveFocus(Qt::TabFocusReason);
@@ -521,6 +541,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screen->showHint(), 8000);
         settle();
         shot(QStringLiteral("rearrange-hint-dark"));
+        shootFocusOn(correctTile(screen)->objectName(), QStringLiteral("focus-tile-dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
 

@@ -17,6 +17,7 @@ RoundButton {
     height: 56
     focusPolicy: Qt.StrongFocus
     Accessible.name: qsTr("Add Item")
+    Accessible.onPressAction: clicked()
     ToolTip.visible: hovered || visualFocus
     ToolTip.text: qsTr("Add Item")
     Keys.onReturnPressed: clicked()

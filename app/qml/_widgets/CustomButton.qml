@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Kardia
 
 // A button coloured by its type ("primary" or "secondary"); enabled exactly
-// when it has an action. Only as large as its label.
+// when it has an action. Only as large as its label. Qt 6.4 carries out no
+// accessibility press action on a button of its own, so the button here and
+// in the other button widgets handles it.
 Button {
     id: root
 
@@ -19,6 +21,7 @@ Button {
     text: label
     enabled: pressAction !== null
     Accessible.name: label
+    Accessible.onPressAction: if (pressAction) pressAction()
     padding: 10
     leftPadding: 24
     rightPadding: 24
@@ -50,15 +53,9 @@ Button {
             radius: height / 2
             color: root.down ? Qt.darker(root.fill, 1.12) : (root.hovered ? Qt.lighter(root.fill, 1.06) : root.fill)
         }
-        // Keyboard focus stays visible on every fill.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
+        FocusRing {
+            shown: root.visualFocus
             radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.onSurface
-            visible: root.visualFocus
         }
     }
 }

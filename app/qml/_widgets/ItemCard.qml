@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kardia
 
 // A list card of an item: its display title and, under it, its tags as chips.
-// Enter activates it as a click does.
+// Enter and the accessibility press action activate it as a click does (a
+// list item has no press action of its own).
 ItemDelegate {
     id: card
 
@@ -16,7 +17,14 @@ ItemDelegate {
     default property alias trailing: trailingRow.data
 
     padding: 12
+    // A stop of the Tab chain (a delegate is none by default), scrolled into
+    // view when reached.
+    focusPolicy: Qt.StrongFocus
+    onActiveFocusChanged: if (activeFocus && ListView.view)
+        ListView.view.positionViewAtIndex(ListView.view.indexAt(x + 1, y + 1), ListView.Contain)
+    Accessible.role: Accessible.ListItem
     Accessible.name: title
+    Accessible.onPressAction: card.clicked()
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
 

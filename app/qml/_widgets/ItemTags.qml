@@ -24,6 +24,7 @@ Flow {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: modelData.title
+            Accessible.onPressAction: widget.press(index)
             padding: 6
             leftPadding: 8
             rightPadding: 12

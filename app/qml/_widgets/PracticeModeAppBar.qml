@@ -23,6 +23,7 @@ ToolBar {
             name: root.icon
             color: Theme.primary
             Accessible.ignored: false
+            Accessible.role: Accessible.Graphic
             Accessible.name: root.modeLabel
         }
         Label {

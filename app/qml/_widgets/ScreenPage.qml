@@ -4,7 +4,8 @@ import Kardia
 
 // The base of every screen view: the theme's background, a header slot (the
 // user title bar or a practice-mode bar), the body at a readable width on a
-// wide window, and the keyboard focus on the page when it is shown.
+// wide window, and the keyboard focus on the page when it is shown. Its
+// title names it for assistive technology.
 Page {
     id: root
 
@@ -13,6 +14,7 @@ Page {
     default property alias content: body.data
 
     focus: true
+    Accessible.name: title
     background: Rectangle { color: Theme.surface }
 
     Item {

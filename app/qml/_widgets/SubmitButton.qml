@@ -14,6 +14,7 @@ Button {
     signal submit()
 
     Accessible.name: label
+    Accessible.onPressAction: if (submitEnabled) submit()
     Material.elevation: submitEnabled ? 1 : 0
     opacity: submitEnabled ? 1 : 0.6
     onClicked: if (submitEnabled) submit()
@@ -23,4 +24,5 @@ Button {
         Icon { name: "login"; size: 18; color: Theme.primary }
         Label { text: root.label; color: Theme.primary; font.bold: true }
     }
+    FocusRing { parent: root.background; shown: root.visualFocus; radius: 4 }
 }

@@ -36,11 +36,11 @@ ToolBar {
         anchors.fill: parent
         spacing: 4
 
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             visible: root.showBack
-            Accessible.name: qsTr("Back")
-            contentItem: Icon { name: "arrow_back"; color: Theme.onSurface }
+            label: qsTr("Back")
+            iconName: "arrow_back"
             onClicked: root.goBack()
         }
 
@@ -58,10 +58,31 @@ ToolBar {
             id: actionRow
         }
 
+        Label {
+            objectName: "syncStatus"
+            visible: text !== ""
+            text: SyncStatus.text
+            color: Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.description: SyncStatus.details
+            HoverHandler { id: statusHover }
+            ToolTip.visible: statusHover.hovered && SyncStatus.details !== ""
+            ToolTip.text: SyncStatus.details
+        }
+
         ToolButton {
+            objectName: "syncTryNow"
+            visible: SyncStatus.waiting > 0 && !SyncStatus.sending
+            text: qsTr("Try now")
+            Accessible.name: qsTr("Try now to send the waiting changes")
+            onClicked: SyncStatus.tryNow()
+        }
+
+        IconButton {
             objectName: "userMenuButton"
-            Accessible.name: qsTr("User menu")
-            contentItem: Icon { name: "account_circle"; color: Theme.onSurface }
+            label: qsTr("User menu")
+            iconName: "account_circle"
             onClicked: menu.open()
 
             Menu {

@@ -8,7 +8,9 @@ ScreenPage {
 
     required property AccountScreen screen
 
-    header: UserAppBar { title: qsTr("Account"); screen: root.screen }
+    title: qsTr("Account")
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     ColumnLayout {
         anchors.fill: parent

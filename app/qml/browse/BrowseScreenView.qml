@@ -9,7 +9,9 @@ ScreenPage {
 
     required property BrowseScreen screen
 
-    header: UserAppBar { title: qsTr("Browsing"); screen: root.screen }
+    title: qsTr("Browsing")
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     BusyIndicator {
         objectName: "browseLoading"

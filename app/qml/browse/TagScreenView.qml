@@ -8,17 +8,17 @@ ScreenPage {
 
     required property TagScreen screen
 
+    title: root.screen.title
+
     header: UserAppBar {
-        title: root.screen.title
+        title: root.title
         screen: root.screen
 
-        ToolButton {
+        IconButton {
             objectName: "refreshButton"
             visible: root.screen.refreshButton
-            Accessible.name: qsTr("Refresh")
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.text: qsTr("Refresh")
-            contentItem: Icon { name: "refresh"; color: Theme.onSurface }
+            label: qsTr("Refresh")
+            iconName: "refresh"
             onClicked: root.screen.refresh()
         }
     }

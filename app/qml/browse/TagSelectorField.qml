@@ -64,13 +64,15 @@ ColumnLayout {
                     x: 12
                     spacing: 4
                     Label { text: chip.modelData.title; color: Theme.onSurface; font.pixelSize: 13 }
-                    ToolButton {
+                    IconButton {
                         objectName: "remove_" + chip.modelData.key
                         implicitWidth: 26
                         implicitHeight: 26
                         padding: 0
-                        Accessible.name: "Remove " + chip.modelData.title
-                        contentItem: Icon { name: "close"; size: 16; color: Theme.onSurfaceVariant }
+                        label: "Remove " + chip.modelData.title
+                        iconName: "close"
+                        iconSize: 16
+                        iconColor: Theme.onSurfaceVariant
                         onClicked: selector.remove(chip.index)
                         Keys.onReturnPressed: selector.remove(chip.index)
                         Keys.onEnterPressed: selector.remove(chip.index)

@@ -10,7 +10,9 @@ ScreenPage {
 
     required property ItemEditScreen screen
 
-    header: UserAppBar { title: root.screen.appBarTitle; screen: root.screen }
+    title: root.screen.appBarTitle
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     BusyIndicator {
         objectName: "editorBusy"

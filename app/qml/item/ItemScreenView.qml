@@ -9,7 +9,9 @@ ScreenPage {
 
     required property ItemScreen screen
 
-    header: UserAppBar { title: root.screen.title; screen: root.screen }
+    title: root.screen.title
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     ColumnLayout {
         anchors.fill: parent

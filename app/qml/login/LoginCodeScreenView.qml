@@ -8,21 +8,23 @@ ScreenPage {
 
     required property LoginCodeScreen screen
 
+    title: qsTr("Enter Code")
+
     header: ToolBar {
         implicitHeight: 56
         background: Rectangle { color: Theme.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            IconButton {
                 objectName: "backButton"
-                Accessible.name: qsTr("Back")
+                label: qsTr("Back")
+                iconName: "arrow_back"
                 enabled: !root.screen.busy
-                contentItem: Icon { name: "arrow_back"; color: Theme.onSurface }
                 onClicked: root.screen.back()
             }
             Label {
                 Layout.fillWidth: true
-                text: qsTr("Enter Code")
+                text: root.title
                 color: Theme.onSurface
                 font.pixelSize: 22
                 Accessible.role: Accessible.Heading
@@ -76,10 +78,12 @@ ScreenPage {
             }
 
             Button {
+                id: verify
                 objectName: "verifyButton"
                 Layout.fillWidth: true
                 enabled: root.screen.valid && !root.screen.busy
                 Accessible.name: qsTr("Verify")
+                Accessible.onPressAction: if (enabled) root.screen.submit()
                 onClicked: root.screen.submit()
                 contentItem: RowLayout {
                     spacing: 8
@@ -95,6 +99,7 @@ ScreenPage {
                     Label { text: qsTr("Verify"); color: Theme.primary; font.bold: true }
                     Item { Layout.fillWidth: true }
                 }
+                FocusRing { parent: verify.background; shown: verify.visualFocus; radius: 4 }
             }
 
             CustomButton {

@@ -8,6 +8,8 @@ ScreenPage {
 
     required property LoginScreen screen
 
+    title: qsTr("Login")
+
     header: ToolBar {
         implicitHeight: 56
         background: Rectangle { color: Theme.surface }
@@ -17,7 +19,7 @@ ScreenPage {
             Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 12
-                text: qsTr("Login")
+                text: root.title
                 color: Theme.onSurface
                 font.pixelSize: 22
                 Accessible.role: Accessible.Heading

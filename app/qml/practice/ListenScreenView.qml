@@ -9,8 +9,10 @@ ScreenPage {
 
     required property ListenScreen screen
 
+    title: root.screen.title
+
     header: PracticeModeAppBar {
-        title: root.screen.title
+        title: root.title
         icon: root.screen.modeIcon
         modeLabel: root.screen.modeLabel
     }

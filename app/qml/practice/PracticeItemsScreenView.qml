@@ -8,7 +8,9 @@ ScreenPage {
 
     required property PracticeItemsScreen screen
 
-    header: UserAppBar { title: qsTr("Practicing"); screen: root.screen }
+    title: qsTr("Practicing")
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     BusyIndicator {
         objectName: "practiceLoading"
@@ -17,11 +19,43 @@ ScreenPage {
         running: visible
     }
 
+    Shortcut {
+        sequence: StandardKey.Refresh
+        enabled: root.screen.loadProblem !== ""
+        onActivated: root.screen.retryLoad()
+    }
+
+    Pane {
+        id: problem
+        objectName: "practiceLoadProblem"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        visible: root.screen.loadProblem !== ""
+        height: visible ? implicitHeight : 0
+        padding: 8
+        background: Rectangle { color: Theme.surfaceContainerHighest }
+        Row {
+            spacing: 12
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.screen.loadProblem
+                color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Button {
+                objectName: "practiceTryAgain"
+                text: qsTr("Try again")
+                Accessible.name: qsTr("Try again to load your list")
+                onClicked: root.screen.retryLoad()
+            }
+        }
+    }
+
     Label {
         objectName: "practiceEmpty"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: !root.screen.items.loading && root.screen.items.count === 0
+        visible: !root.screen.items.loading && root.screen.items.count === 0 && root.screen.loadProblem === ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: Theme.onSurfaceVariant
@@ -32,7 +66,10 @@ ScreenPage {
         id: list
         objectName: "practiceList"
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.topMargin: 12 + problem.height
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.bottomMargin: 12
         spacing: 8
         clip: true
         focus: true
@@ -41,6 +78,7 @@ ScreenPage {
         delegate: ItemCard {
             id: card
             required property int index
+            required property bool textMissing
             required title
             required tags
 
@@ -48,10 +86,20 @@ ScreenPage {
             width: ListView.view.width
             onClicked: root.screen.open(index)
 
-            ToolButton {
+            Button {
+                objectName: "practiceTextMissing" + card.index
+                visible: card.textMissing
+                flat: true
+                text: qsTr("Text not available — Try again")
+                Accessible.name: qsTr("Text not available. Try again to fetch it")
+                onClicked: root.screen.retryLoad()
+            }
+
+            IconButton {
                 objectName: "practiceMenu" + card.index
-                Accessible.name: qsTr("Item menu")
-                contentItem: Icon { name: "more_vert"; color: Theme.onSurfaceVariant }
+                label: qsTr("Menu of %1").arg(card.title)
+                iconName: "more_vert"
+                iconColor: Theme.onSurfaceVariant
                 onClicked: menu.open()
                 Menu {
                     id: menu

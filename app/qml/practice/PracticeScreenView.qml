@@ -9,8 +9,10 @@ ScreenPage {
 
     required property PracticeScreen screen
 
+    title: root.screen.title
+
     header: UserAppBar {
-        title: root.screen.title
+        title: root.title
         screen: root.screen
         backAction: () => root.screen.goBack()
     }
@@ -40,7 +42,11 @@ ScreenPage {
             objectName: "mode" + modelData.label.replace(" ", "")
             width: ListView.view.width
             padding: 12
+            // A stop of the Tab chain, as a delegate is not by default.
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.ListItem
             Accessible.name: modelData.label
+            Accessible.onPressAction: root.screen._onModeSelected(index)
             onClicked: root.screen._onModeSelected(index)
             Keys.onReturnPressed: root.screen._onModeSelected(index)
 

@@ -9,6 +9,8 @@ ScreenPage {
 
     required property RearrangeScreen screen
 
+    title: root.screen.title
+
     readonly property color hoverLayer: Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.08)
 
     // Keyboard placement keeps the focus in the tiles: on the tile that took
@@ -27,7 +29,7 @@ ScreenPage {
     }
 
     header: PracticeModeAppBar {
-        title: root.screen.title
+        title: root.title
         icon: root.screen.modeIcon
         modeLabel: root.screen.modeLabel
     }
@@ -94,7 +96,9 @@ ScreenPage {
 
                         objectName: "tile" + index
                         focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
                         Accessible.name: word
+                        Accessible.onPressAction: root.place(tile)
                         padding: 12
                         topPadding: 8
                         bottomPadding: 8

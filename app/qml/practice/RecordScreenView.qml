@@ -9,8 +9,10 @@ ScreenPage {
 
     required property RecordScreen screen
 
+    title: root.screen.title
+
     header: PracticeModeAppBar {
-        title: root.screen.title
+        title: root.title
         icon: root.screen.modeIcon
         modeLabel: root.screen.modeLabel
     }
@@ -28,6 +30,8 @@ ScreenPage {
                 implicitHeight: 56
                 Accessible.name: root.screen.recording ? qsTr("Stop recording") : qsTr("Record")
                 onClicked: root.screen.toggleRecording()
+                Accessible.onPressAction: root.screen.toggleRecording()
+                FocusRing { shown: parent.visualFocus; gap: 0; radius: width / 2 }
                 contentItem: Icon {
                     name: root.screen.recording ? "stop" : "mic"
                     size: 28

@@ -9,8 +9,10 @@ ScreenPage {
 
     required property SpeakScreen screen
 
+    title: root.screen.title
+
     header: PracticeModeAppBar {
-        title: root.screen.title
+        title: root.title
         icon: root.screen.modeIcon
         modeLabel: root.screen.modeLabel
     }
@@ -42,16 +44,11 @@ ScreenPage {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            ToolButton {
+            IconButton {
                 objectName: "hintButton"
-                Accessible.name: root.screen.showHint ? "Hide Hint" : "Show Hint"
-                ToolTip.visible: hovered
-                ToolTip.text: Accessible.name
+                label: root.screen.showHint ? "Hide Hint" : "Show Hint"
+                iconName: root.screen.showHint ? "visibility" : "visibility_off"
                 onClicked: root.screen.toggleHint()
-                contentItem: Icon {
-                    name: root.screen.showHint ? "visibility" : "visibility_off"
-                    color: Theme.onSurface
-                }
             }
         }
 

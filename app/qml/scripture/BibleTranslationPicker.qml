@@ -29,11 +29,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.maximumWidth: 420
 
-        Label { id: caption; color: Theme.onSurfaceVariant; font.pixelSize: 13 }
+        Label { id: caption; color: Theme.onSurfaceVariant; font.pixelSize: 13; Accessible.ignored: true }
         ComboBox {
             id: combo
             Layout.fillWidth: true
+            Accessible.role: Accessible.ComboBox
             Accessible.name: caption.text
+            FocusRing { shown: combo.visualFocus; gap: 0 }
             onActivated: (index) => picker.picked(index)
             delegate: ItemDelegate {
                 required property int index

@@ -19,7 +19,13 @@ ColumnLayout {
         onChanged: (reference) => root.changed(reference)
     }
 
-    component NumberPicker: ComboBox {
+    component PickerBox: ComboBox {
+        id: box
+        Accessible.role: Accessible.ComboBox
+        FocusRing { shown: box.visualFocus; gap: 0 }
+    }
+
+    component NumberPicker: PickerBox {
         property var choices: []
         property int selected: 1
         implicitWidth: 84
@@ -31,7 +37,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        ComboBox {
+        PickerBox {
             objectName: "bookPicker"
             width: 190
             model: field.bookNames

@@ -8,7 +8,9 @@ ScreenPage {
 
     required property SettingsScreen screen
 
-    header: UserAppBar { title: qsTr("Settings"); screen: root.screen }
+    title: qsTr("Settings")
+
+    header: UserAppBar { title: root.title; screen: root.screen }
 
     SwitchDelegate {
         id: darkMode
@@ -19,6 +21,7 @@ ScreenPage {
         checked: root.screen.isDarkMode
         Accessible.name: text
         onToggled: root.screen.setDarkMode(checked)
+        FocusRing { shown: darkMode.visualFocus; gap: 0 }
 
         // A Material 3 switch: filled track when on, outlined when off.
         indicator: Rectangle {

@@ -31,8 +31,9 @@ Dao &lazy(std::unique_ptr<Dao> &dao, Database &database)
 
 } // namespace
 
-Database::Database(QString filePath)
+Database::Database(QString filePath, SqlConnection::OpeningSteps openingSteps)
     : m_filePath(std::move(filePath))
+    , m_openingSteps(std::move(openingSteps))
 {
     // One thread that never expires: the connection belongs to it.
     m_worker.setMaxThreadCount(1);
@@ -56,7 +57,7 @@ const QList<const TableInfo *> &Database::tables()
 SqlConnection &Database::openConnection()
 {
     if (!m_connection)
-        m_connection = std::make_unique<SqlConnection>(m_filePath);
+        m_connection = std::make_unique<SqlConnection>(m_filePath, m_openingSteps);
     m_connection->ensureOpen();
     return *m_connection;
 }

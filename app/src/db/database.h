@@ -25,7 +25,7 @@ class RecordingsDao;
 class Database
 {
 public:
-    explicit Database(QString filePath);
+    explicit Database(QString filePath, SqlConnection::OpeningSteps openingSteps = {});
     ~Database(); // waits for queued statements, then closes the connection
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -59,6 +59,7 @@ private:
     static auto awaitCall(std::unique_ptr<Call> call) -> QCoro::Task<typename Call::Result>;
 
     QString m_filePath;
+    SqlConnection::OpeningSteps m_openingSteps;
     QThreadPool m_worker;
     QObject m_resumer; // resumes waiting coroutines on the thread that made the database
     std::unique_ptr<SqlConnection> m_connection; // touched on the worker only

@@ -2,22 +2,16 @@
 
 using namespace Qt::StringLiterals;
 
-PracticeChange::PracticeChange(qint64 id, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition,
-                               double ease, QString lastChange)
+PracticeChange::PracticeChange(qint64 id, qint64 itemId, Schedule schedule)
     : m_id(id)
     , m_itemId(itemId)
-    , m_grade(grade)
-    , m_interval(interval)
-    , m_repetition(repetition)
-    , m_ease(ease)
-    , m_lastChange(std::move(lastChange))
+    , m_schedule(std::move(schedule))
 {
 }
 
-PracticeChangesCompanion PracticeChangesCompanion::insert(qint64 itemId, qint64 grade, qint64 interval,
-                                                          qint64 repetition, double ease, QString lastChange)
+PracticeChangesCompanion PracticeChangesCompanion::insert(qint64 itemId, const Schedule &schedule)
 {
-    return {itemId, grade, interval, repetition, ease, std::move(lastChange)};
+    return {itemId, schedule.grade, schedule.interval, schedule.repetition, schedule.ease, schedule.lastChange};
 }
 
 ColumnValues PracticeChangesCompanion::values() const

@@ -19,24 +19,24 @@ Practice getPractice(SqlConnection &connection, qint64 itemId)
 
 } // namespace
 
-SM2Result superMemo2(qint64 grade, qint64 interval, qint64 repetition, double ease)
+Schedule superMemo2(const Schedule &schedule, qint64 grade, QString at)
 {
-    SM2Result result;
+    Schedule next{.grade = grade, .lastChange = std::move(at)};
     if (grade < 3) {
-        result.interval = 1;
-        result.repetition = 0;
+        next.interval = 1;
+        next.repetition = 0;
     } else {
-        if (repetition == 0)
-            result.interval = 1;
-        else if (repetition == 1)
-            result.interval = 6;
+        if (schedule.repetition == 0)
+            next.interval = 1;
+        else if (schedule.repetition == 1)
+            next.interval = 6;
         else
-            result.interval = std::llround(double(interval) * ease);
-        result.repetition = repetition + 1;
+            next.interval = std::llround(double(schedule.interval) * schedule.ease);
+        next.repetition = schedule.repetition + 1;
     }
     const double miss = double(5 - grade);
-    result.ease = std::max(ease + (0.1 - miss * (0.08 + miss * 0.02)), minimumEase);
-    return result;
+    next.ease = std::max(schedule.ease + (0.1 - miss * (0.08 + miss * 0.02)), minimumEase);
+    return next;
 }
 
 QCoro::Task<Practice> PracticesDao::get(qint64 itemId)
@@ -47,10 +47,7 @@ QCoro::Task<Practice> PracticesDao::get(qint64 itemId)
 QCoro::Task<Practice> PracticesDao::create(Practice practice)
 {
     return m_db.run([practice](SqlConnection &connection) {
-        const auto values = PracticesCompanion::insert(practice.itemId(), practice.grade(), practice.lastChange(),
-                                                       practice.interval(), practice.repetition(),
-                                                       practice.ease());
-        connection.insert(Practices::info(), values.values());
+        connection.insert(Practices::info(), PracticesCompanion::insert(practice.itemId(), practice.schedule()).values());
         return getPractice(connection, practice.itemId());
     });
 }
@@ -58,18 +55,8 @@ QCoro::Task<Practice> PracticesDao::create(Practice practice)
 QCoro::Task<> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
 {
     return m_db.run([itemId, grade](SqlConnection &connection) {
-        const Practice row = getPractice(connection, itemId);
-        const QString now = utcTimeStamp();
-        const SM2Result next = superMemo2(grade, row.interval(), row.repetition(), row.ease());
-        const PracticesCompanion schedule{.itemId = std::nullopt,
-                                          .grade = grade,
-                                          .interval = next.interval,
-                                          .repetition = next.repetition,
-                                          .ease = next.ease,
-                                          .lastChange = now};
-        connection.update(Practices::info(), schedule.values(), u"item_id = ?"_s, {itemId});
-        const auto change =
-            PracticeChangesCompanion::insert(itemId, grade, next.interval, next.repetition, next.ease, now);
-        connection.insert(PracticeChanges::info(), change.values());
+        const Schedule next = superMemo2(getPractice(connection, itemId).schedule(), grade, utcTimeStamp());
+        connection.update(Practices::info(), PracticesCompanion::update(next).values(), u"item_id = ?"_s, {itemId});
+        connection.insert(PracticeChanges::info(), PracticeChangesCompanion::insert(itemId, next).values());
     });
 }

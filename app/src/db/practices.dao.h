@@ -6,20 +6,11 @@
 
 class Database;
 
-// The outcome of one SuperMemo-2 step.
-struct SM2Result
-{
-    qint64 interval = 0;
-    qint64 repetition = 0;
-    double ease = 0;
-
-    friend bool operator==(const SM2Result &, const SM2Result &) = default;
-};
-
-// One SuperMemo-2 step: a grade below 3 is a lapse (interval 1, repetition 0);
-// otherwise the interval goes 1, 6, then interval × ease rounded half away
-// from zero. The ease moves by the grade for lapses too and never drops below 1.3.
-SM2Result superMemo2(qint64 grade, qint64 interval, qint64 repetition, double ease);
+// One SuperMemo-2 step from a schedule, graded at the time given: a grade
+// below 3 is a lapse (interval 1, repetition 0); otherwise the interval goes
+// 1, 6, then interval × ease rounded half away from zero. The ease moves by
+// the grade for lapses too and never drops below 1.3.
+Schedule superMemo2(const Schedule &schedule, qint64 grade, QString at);
 
 class PracticesDao
 {

@@ -6,23 +6,23 @@
 
 using namespace Qt::StringLiterals;
 
-Practice::Practice(qint64 userId, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
-                   QString lastChange)
+Practice::Practice(qint64 userId, qint64 itemId, Schedule schedule)
     : m_userId(userId)
     , m_itemId(itemId)
-    , m_grade(grade)
-    , m_interval(interval)
-    , m_repetition(repetition)
-    , m_ease(ease)
-    , m_lastChange(std::move(lastChange))
+    , m_schedule(std::move(schedule))
 {
 }
 
-PracticesCompanion PracticesCompanion::insert(qint64 itemId, qint64 grade, QString lastChange,
-                                              std::optional<qint64> interval,
-                                              std::optional<qint64> repetition, std::optional<double> ease)
+PracticesCompanion PracticesCompanion::insert(qint64 itemId, const Schedule &schedule)
 {
-    return {itemId, grade, interval, repetition, ease, std::move(lastChange)};
+    PracticesCompanion values = update(schedule);
+    values.itemId = itemId;
+    return values;
+}
+
+PracticesCompanion PracticesCompanion::update(const Schedule &schedule)
+{
+    return {std::nullopt, schedule.grade, schedule.interval, schedule.repetition, schedule.ease, schedule.lastChange};
 }
 
 ColumnValues PracticesCompanion::values() const
@@ -63,7 +63,7 @@ const TableInfo &Practices::info()
 
 Practice Practices::getNew(qint64 itemId)
 {
-    return Practice(0, itemId, 0, 0, 0, 2.5, utcTimeStamp());
+    return Practice(0, itemId, Schedule{.lastChange = utcTimeStamp()});
 }
 
 QString utcTimeStamp(std::chrono::system_clock::time_point at)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "row.record.h"
+#include "schedule.h"
 #include "table.info.h"
 
 #include <QString>
@@ -14,35 +15,22 @@ class Practice : public RowRecord<Practice>
     Q_GADGET
     Q_PROPERTY(qint64 userId MEMBER m_userId)
     Q_PROPERTY(qint64 itemId MEMBER m_itemId)
-    Q_PROPERTY(qint64 grade MEMBER m_grade)
-    Q_PROPERTY(qint64 interval MEMBER m_interval)
-    Q_PROPERTY(qint64 repetition MEMBER m_repetition)
-    Q_PROPERTY(double ease MEMBER m_ease)
-    Q_PROPERTY(QString lastChange MEMBER m_lastChange)
+    Q_PROPERTY(Schedule schedule MEMBER m_schedule)
 
 public:
     Practice() = default;
-    Practice(qint64 userId, qint64 itemId, qint64 grade, qint64 interval, qint64 repetition, double ease,
-             QString lastChange);
+    Practice(qint64 userId, qint64 itemId, Schedule schedule);
 
     qint64 userId() const { return m_userId; }
     qint64 itemId() const { return m_itemId; }
-    qint64 grade() const { return m_grade; }
-    qint64 interval() const { return m_interval; }
-    qint64 repetition() const { return m_repetition; }
-    double ease() const { return m_ease; }
-    const QString &lastChange() const { return m_lastChange; }
+    const Schedule &schedule() const { return m_schedule; }
 
     friend bool operator==(const Practice &, const Practice &) = default;
 
 private:
     qint64 m_userId = 0;
     qint64 m_itemId = 0;
-    qint64 m_grade = 0;
-    qint64 m_interval = 0;
-    qint64 m_repetition = 0;
-    double m_ease = 2.5;
-    QString m_lastChange;
+    Schedule m_schedule;
 };
 
 // Values to write into `practices`; user_id is never among them.
@@ -55,9 +43,9 @@ struct PracticesCompanion
     std::optional<double> ease;
     std::optional<QString> lastChange;
 
-    static PracticesCompanion insert(qint64 itemId, qint64 grade, QString lastChange,
-                                     std::optional<qint64> interval = {},
-                                     std::optional<qint64> repetition = {}, std::optional<double> ease = {});
+    static PracticesCompanion insert(qint64 itemId, const Schedule &schedule);
+    // The schedule columns alone, as an update writes them.
+    static PracticesCompanion update(const Schedule &schedule);
     ColumnValues values() const;
 };
 

@@ -21,7 +21,8 @@ void fromJson(const QMetaObject &type, void *row, const QJsonObject &json);
 // What every row record derives from its fields. A record is a Q_GADGET with
 // one MEMBER property per field, in column order, named like the field
 // (camelCase); its SQL column is the same name in snake_case ("lastChange" is
-// last_change). Fields are 64-bit integers, doubles or texts.
+// last_change). Fields are 64-bit integers, doubles or texts, or a Schedule,
+// whose fields stand in its place and whose JSON is its own reader's and writer's.
 //
 //   class Tag : public RowRecord<Tag>
 //   {

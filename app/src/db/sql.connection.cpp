@@ -37,8 +37,9 @@ QString uniqueConnectionName()
 
 } // namespace
 
-SqlConnection::SqlConnection(const QString &filePath)
+SqlConnection::SqlConnection(const QString &filePath, OpeningSteps openingSteps)
     : m_connectionName(uniqueConnectionName())
+    , m_openingSteps(std::move(openingSteps))
 {
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_db.setDatabaseName(filePath);
@@ -59,7 +60,10 @@ void SqlConnection::ensureOpen()
     if (!m_db.open())
         throw DatabaseException(errorText(m_db.lastError()));
     try {
-        runOpeningSteps();
+        if (m_openingSteps)
+            m_openingSteps(*this);
+        else
+            runOpeningSteps();
     } catch (...) {
         m_db.close();
         throw;

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -20,7 +21,10 @@ enum class OnConflict { fail, ignore };
 class SqlConnection
 {
 public:
-    explicit SqlConnection(const QString &filePath);
+    // Run once when the file opens; without them the per-run cache is rebuilt.
+    using OpeningSteps = std::function<void(SqlConnection &)>;
+
+    explicit SqlConnection(const QString &filePath, OpeningSteps openingSteps = {});
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;
@@ -65,6 +69,7 @@ private:
     void finishRead(QSqlQuery &query);
 
     QString m_connectionName;
+    OpeningSteps m_openingSteps;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_statements;
     bool m_open = false;

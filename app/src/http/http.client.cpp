@@ -148,9 +148,12 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
+    if (status.isValid()) {
+        if (status.toInt() / 100 == 2)
+            Q_EMIT requestSucceeded();
         co_return HttpResponse{status.toInt(), QString::fromUtf8(reply->readAll()), headersOf(*reply),
                                std::move(options)};
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const FailureKind kind = timedOut.value_or(classify(error));

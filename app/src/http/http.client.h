@@ -49,6 +49,10 @@ public:
 Q_SIGNALS:
     // A request failed because the server could not be reached at all.
     void serverUnreachable();
+    // The server answered a request with 2xx.
+    void requestSucceeded();
+    // The server refused a request for want of a valid session (a 401).
+    void unauthorized();
 
 private:
     QNetworkAccessManager m_manager;

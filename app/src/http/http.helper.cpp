@@ -2,8 +2,7 @@
 
 #include "globals/dev.global.h"
 #include "http.client.h"
-#include "services/authenticated.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -112,8 +111,7 @@ QCoro::Task<HttpResult> HttpHelper::_handleResponse(HttpResponse response)
     log(QStringLiteral("HTTP error: ") + statusText(status));
     log(QStringLiteral("response: ") + response.body.value_or(QStringLiteral("null")));
     if (status == 401) {
-        if (gi.isRegistered<AuthenticatedService>())
-            co_await AuthenticatedService::g().logout();
+        Q_EMIT httpClient().unauthorized();
     } else if (status == 500 && response.body) {
         if (response.body->isEmpty())
             log(QStringLiteral("timeout"));

@@ -1,15 +1,38 @@
 #include "http.practice.h"
 
+#include "http.client.h"
 #include "http.helper.h"
 #include "json.decode.h"
 
 QCoro::Task<QList<PracticeWithItemWithTags>> HttpPractice::get()
 {
+    co_return (co_await load()).value_or(QList<PracticeWithItemWithTags>());
+}
+
+QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> HttpPractice::load()
+{
     const QString path = QStringLiteral("practice/Get");
     const HttpResult result = co_await HttpHelper().get(path);
     if (!result.data)
-        co_return QList<PracticeWithItemWithTags>();
-    co_return readJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
+        co_return std::nullopt;
+    co_return tryReadJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
+}
+
+QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QString body)
+{
+    RequestOptions options = HttpHelper::_getOptions(false);
+    QByteArray method = "POST";
+    QString path = QStringLiteral("practice/Update");
+    if (kind == QLatin1String("create")) {
+        path = QStringLiteral("practice/Create");
+    } else if (kind == QLatin1String("delete")) {
+        method = "DELETE";
+        path = QStringLiteral("practice/Delete/") + QString::number(itemId);
+    }
+    HttpResponse response = co_await httpClient().send(method, path, std::move(options), body.toUtf8());
+    if (response.statusCode == 401)
+        co_await HttpHelper::_handleResponse(response);
+    co_return response;
 }
 
 QCoro::Task<> HttpPractice::create(qint64 itemId)

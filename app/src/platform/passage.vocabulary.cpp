@@ -1,6 +1,6 @@
 #include "passage.vocabulary.h"
 
-#include "services/word.service.h"
+#include "helpers/word.helper.h"
 
 #include <QHash>
 

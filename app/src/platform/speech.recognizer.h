@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/service.registry.h"
+#include "globals/service.registry.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "root.screen.h"
 
-#include "app.state.h"
 #include "browse/browse.navigator.h"
 #include "dbviewer/database.viewer.screen.h"
+#include "helpers/frame.scheduler.h"
 #include "practice/practice.items.screen.h"
-#include "services/frame.scheduler.h"
+#include "services/app.state.h"
 
 const QList<RootScreenTabDetail> &ScreensRoot::rootScreens()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen.h"
-#include "services/navigator.h"
+#include "navigation/navigator.h"
+#include "navigation/screen.h"
 
 #include <QList>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen.h"
+#include "navigation/screen.h"
 
 #include <QHash>
 #include <QVariant>

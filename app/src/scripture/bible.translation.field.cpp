@@ -1,7 +1,7 @@
 #include "bible.translation.field.h"
 
 #include "bible.translations.h"
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 
 #include <QPointer>
 

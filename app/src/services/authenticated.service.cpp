@@ -3,9 +3,10 @@
 #include "globals/dev.global.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
+#include "http/http.user.h"
 #include "http/json.decode.h"
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -109,6 +110,18 @@ void logTraced(const QString &message)
 
 } // namespace
 
+AuthenticatedService::AuthenticatedService(ServicesStarter startServices, QObject *parent)
+    : QObject(parent)
+    , m_startServices(std::move(startServices))
+{
+}
+
+void AuthenticatedService::logoutOnUnauthorized(HttpClient &client)
+{
+    // Not awaited: the refused request still returns at once.
+    connect(&client, &HttpClient::unauthorized, this, [this] { logout(); });
+}
+
 QCoro::Task<> AuthenticatedService::init()
 {
     StorageService::user().init();
@@ -119,6 +132,22 @@ void AuthenticatedService::setUser(const QString &text)
 {
     logTraced(text);
     setUserValue(User::fromJson(decodeJsonObject(text)));
+}
+
+QCoro::Task<HttpResult> AuthenticatedService::signIn(QString email, QString code)
+{
+    const HttpResult result = co_await HttpUser::authenticate(email, code);
+    if (!result.data)
+        co_return result;
+    setUser(*result.data);
+    StorageService::user().detailWrite(*result.data);
+    if (m_startServices)
+        co_await m_startServices();
+    // Not awaited: the root screen stays until the user signs out, and the
+    // caller must get its result now.
+    if (gi.isRegistered<NavService>())
+        NavService::g().toAndRemoveAll();
+    co_return result;
 }
 
 void AuthenticatedService::setUserValue(std::optional<User> user)

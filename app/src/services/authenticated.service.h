@@ -1,12 +1,16 @@
 #pragma once
 
-#include "service.registry.h"
+#include "globals/service.registry.h"
+#include "http/http.result.h"
 #include "user.h"
 
 #include <QCoroTask>
 #include <QNetworkCookie>
 #include <QObject>
+#include <functional>
 #include <optional>
+
+class HttpClient;
 
 // The signed-in user, kept across runs through the "user" container and the
 // session cookie.
@@ -16,13 +20,24 @@ class AuthenticatedService : public QObject, public Registered<AuthenticatedServ
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY userChanged)
 
 public:
-    using QObject::QObject;
+    // Starts the services of a signed-in user.
+    using ServicesStarter = std::function<QCoro::Task<>()>;
+
+    // The start-up wiring hands in `startServices`.
+    explicit AuthenticatedService(ServicesStarter startServices = {}, QObject *parent = nullptr);
+
+    // Signs out whenever `client` reports a refused session.
+    void logoutOnUnauthorized(HttpClient &client);
 
     // Opens the "user" container and restores the stored session.
     QCoro::Task<> init();
 
     // `text` is the user's JSON; throws JsonTypeError when it is not a user object.
     void setUser(const QString &text);
+    // Checks the mailed code; when it is right, holds and stores the user,
+    // starts the signed-in services and opens the root screen. The result
+    // tells the caller whether the code was right.
+    QCoro::Task<HttpResult> signIn(QString email, QString code);
     // Forgets the user and the stored session, then opens the sign-in screen.
     // The cookie jar keeps its cookies.
     QCoro::Task<> logout();
@@ -41,5 +56,6 @@ private:
     QCoro::Task<> _restoreUser();
     void setUserValue(std::optional<User> user);
 
+    ServicesStarter m_startServices;
     std::optional<User> m_user;
 };

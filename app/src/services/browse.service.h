@@ -1,7 +1,7 @@
 #pragma once
 
+#include "globals/service.registry.h"
 #include "http/item.with.tags.h"
-#include "service.registry.h"
 
 #include <QCoroTask>
 #include <QHash>

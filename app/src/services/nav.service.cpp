@@ -1,19 +1,17 @@
 #include "nav.service.h"
 
 #include "app.state.h"
-#include "frame.scheduler.h"
 #include "globals/dev.global.h"
-#include "screens/screens.h"
-
+#include "helpers/frame.scheduler.h"
 
 namespace {
 const QString rootRoute = QStringLiteral("/rootScreen");
 const QString practiceRoute = QStringLiteral("/practiceScreen");
 }
 
-NavService::NavService(QObject *parent)
+NavService::NavService(Navigator::RouteBuilder routes, QObject *parent)
     : QObject(parent)
-    , m_navigator(&Screens::build)
+    , m_navigator(std::move(routes))
 {
     m_navigator.setFinishHook([this](Screen *) {
         rememberPrevious();

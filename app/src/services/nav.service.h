@@ -1,9 +1,9 @@
 #pragma once
 
 #include "db/tags.db.h"
+#include "globals/service.registry.h"
 #include "http/item.with.tags.h"
-#include "navigator.h"
-#include "service.registry.h"
+#include "navigation/navigator.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,8 +23,10 @@ class NavService : public QObject, public Registered<NavService>
     Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
 
 public:
-    // Not default-constructible, so QML takes the registered instance from create().
-    explicit NavService(QObject *parent);
+    // `routes` builds the screen of a route (the start-up wiring hands in the
+    // route table). Not default-constructible, so QML takes the registered
+    // instance from create().
+    explicit NavService(Navigator::RouteBuilder routes, QObject *parent = nullptr);
 
     // The app navigator (the navigator key handed to the root app object).
     Navigator *navigator() { return &m_navigator; }

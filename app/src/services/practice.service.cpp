@@ -7,7 +7,12 @@
 #include "db/tags.dao.h"
 #include "globals/dev.global.h"
 #include "http/http.item.h"
+#include "http/http.client.h"
 #include "http/http.practice.h"
+#include "http/json.decode.h"
+#include "kept.recordings.h"
+#include "list.snapshot.h"
+#include "outbox.service.h"
 #include "scripture/scripture.helper.h"
 #include "services/authenticated.service.h"
 #include "when.all.h"
@@ -17,8 +22,29 @@
 
 #include <stdexcept>
 
-PracticeService::PracticeService(QObject *parent)
+namespace {
+
+// Not awaited: the entry in memory already holds the schedule. A failure is logged.
+QCoro::Task<> storeSchedule(Practice practice)
+{
+    try {
+        QCoro::Task<> update = db().run([practice](SqlConnection &c) {
+            c.exec(QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?,"
+                                  " last_change = ? WHERE item_id = ?"),
+                   {practice.schedule().grade, practice.schedule().interval, practice.schedule().repetition,
+                    practice.schedule().ease, practice.schedule().lastChange, practice.itemId()});
+        });
+        co_await std::move(update);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the server's schedule was not stored: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+PracticeService::PracticeService(QObject *parent, OutboxService *outbox)
     : QObject(parent)
+    , m_outbox(outbox ? outbox : (gi.isRegistered<OutboxService>() ? &OutboxService::g() : nullptr))
 {
     if (gi.isRegistered<AuthenticatedService>()) {
         connect(&AuthenticatedService::g(), &AuthenticatedService::userChanged, this, [this] {
@@ -26,6 +52,28 @@ PracticeService::PracticeService(QObject *parent)
                 forgetUser();
         });
     }
+    m_retryLoad.setSingleShot(true);
+    connect(&m_retryLoad, &QTimer::timeout, this, &PracticeService::reload);
+    // The server answers again: the list that failed is loaded now.
+    connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
+        if (m_loadFailed && !m_loading)
+            reload();
+    });
+    if (m_outbox) {
+        connect(m_outbox, &OutboxService::delivered, this,
+                [this](const QString &kind, qint64 itemId, const QString &answer) {
+                    if (kind == QLatin1String("create"))
+                        adoptServerSchedule(itemId, answer);
+                });
+    }
+}
+
+QCoro::Task<> PracticeService::submit(QString kind, qint64 itemId, QString body)
+{
+    if (m_outbox)
+        co_await m_outbox->enqueue(std::move(kind), itemId, std::move(body));
+    else
+        OutboxService::sendUnkept(std::move(kind), itemId, std::move(body));
 }
 
 QList<PracticeWithItemWithTags> PracticeService::values() const
@@ -109,19 +157,154 @@ QCoro::Task<PracticeWithItemWithTags> PracticeService::fromLocal(Item item)
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()
 {
-    if (m_loadedFromRemote)
+    // After a failure the list is loaded again by reload(), not by every caller.
+    if (m_loadedFromRemote || m_loadFailed)
         co_return QList<PracticeWithItemWithTags>();
     const QPointer<PracticeService> alive(this);
-    const QList<PracticeWithItemWithTags> remote = co_await HttpPractice::get();
+    std::optional<QList<PracticeWithItemWithTags>> list = co_await fetchFromServer();
     if (!alive)
         co_return QList<PracticeWithItemWithTags>();
+    if (list)
+        co_return *list;
+    co_return co_await fromSnapshot();
+}
+
+QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fetchFromServer()
+{
+    const QPointer<PracticeService> alive(this);
+    // Changes made before go first, so the list that comes back holds them.
+    if (m_outbox)
+        co_await m_outbox->sendNow();
+    std::optional<QList<PracticeWithItemWithTags>> remote = co_await HttpPractice::load();
+    if (!alive)
+        co_return std::nullopt;
+    if (!remote) {
+        ++m_failedLoads;
+        m_retryLoad.start(OutboxService::retryDelay(m_failedLoads - 1));
+        setLoadState(true, m_offlineSince);
+        co_return std::nullopt;
+    }
+    m_failedLoads = 0;
+    m_retryLoad.stop();
+    UserState *state = m_outbox ? m_outbox->state() : nullptr;
+    if (state) {
+        try {
+            // A passage's text never changes for its version and reference.
+            if (const auto previous = co_await ListSnapshot::read(*state))
+                co_await ListSnapshot::seedPassageCache(previous->list);
+        } catch (const std::exception &error) {
+            d(QStringLiteral("snapshot unreadable: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    if (m_outbox)
+        ListSnapshot::applyPending(*remote, co_await m_outbox->pending());
+    co_await forgetLocalEntries();
+    if (!alive)
+        co_return std::nullopt;
     m_loadedFromRemote = true;
-    if (remote.isEmpty())
+    QList<PracticeWithItemWithTags> list;
+    if (!remote->isEmpty()) {
+        std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
+        for (const PracticeWithItemWithTags &p : *remote)
+            work.push_back(fromRemote(p));
+        list = co_await whenAll(std::move(work));
+    }
+    if (!alive)
+        co_return std::nullopt;
+    setLoadState(false, std::nullopt);
+    if (state && m_outbox && state == m_outbox->state()) {
+        try {
+            co_await ListSnapshot::replace(*state, list);
+        } catch (const std::exception &error) {
+            d(QStringLiteral("snapshot not kept: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    co_return list;
+}
+
+QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
+{
+    const QPointer<PracticeService> alive(this);
+    std::optional<ListSnapshot::Taken> snapshot;
+    try {
+        if (UserState *state = m_outbox ? m_outbox->state() : nullptr)
+            snapshot = co_await ListSnapshot::read(*state);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("snapshot unreadable: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive || !snapshot)
         co_return QList<PracticeWithItemWithTags>();
-    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
-    for (const PracticeWithItemWithTags &p : remote)
-        work.push_back(fromRemote(p));
-    co_return co_await whenAll(std::move(work));
+    ListSnapshot::applyPending(snapshot->list, co_await m_outbox->pending());
+    for (const PracticeWithItemWithTags &entry : snapshot->list) {
+        co_await entry.saveToDatabase();
+        if (!alive)
+            co_return QList<PracticeWithItemWithTags>();
+        store(entry);
+    }
+    setLoadState(true, snapshot->taken);
+    co_return values();
+}
+
+QCoro::Task<> PracticeService::reload()
+{
+    if (m_loading)
+        co_return;
+    m_loading = true;
+    const QPointer<PracticeService> alive(this);
+    std::optional<QList<PracticeWithItemWithTags>> list;
+    try {
+        list = co_await fetchFromServer();
+    } catch (const std::exception &error) {
+        d(QStringLiteral("reloading the practice list failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        co_return;
+    m_loading = false;
+    Q_EMIT loaded();
+    if (list)
+        Q_EMIT changed();
+}
+
+QCoro::Task<> PracticeService::forgetLocalEntries()
+{
+    m_practices.clear();
+    m_order.clear();
+    const QList<Item> items = co_await db().itemsDao().getAll();
+    for (const Item &item : items)
+        co_await db().itemsDao().remove(item.id());
+}
+
+void PracticeService::setLoadState(bool failed, std::optional<QDateTime> offlineSince)
+{
+    if (m_loadFailed == failed && m_offlineSince == offlineSince)
+        return;
+    m_loadFailed = failed;
+    m_offlineSince = offlineSince;
+    Q_EMIT loadStateChanged();
+}
+
+void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
+{
+    const auto it = m_practices.find(itemId);
+    if (it == m_practices.end())
+        return;
+    Practice stored;
+    try {
+        stored = Practice::fromJson(decodeJsonObject(answer));
+    } catch (const std::exception &error) {
+        d(QStringLiteral("practice/Create answer unreadable: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    const Schedule &current = it->practice.schedule();
+    const Schedule &kept = stored.schedule();
+    // A fresh schedule on both sides: only the time stamps differ.
+    if (current.grade == kept.grade && current.interval == kept.interval && current.repetition == kept.repetition
+        && current.ease == kept.ease)
+        return;
+    const Practice local(0, itemId, kept);
+    it->practice = local;
+    storeSchedule(local);
+    Q_EMIT changed();
 }
 
 QCoro::Task<PracticeWithItemWithTags> PracticeService::fromRemote(PracticeWithItemWithTags p)
@@ -143,13 +326,17 @@ PracticeService::_resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTa
 
 QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
 {
+    // A load in flight replaces the local rows with the server's list: the
+    // new entry goes in after it, or it would be wiped half-stored.
+    if (m_loading)
+        co_await qCoro(this, &PracticeService::loaded);
     const qint64 id = itemWithTags.item.id();
     co_await itemWithTags.saveToDatabase();
     co_await db().practicesDao().create(Practices::getNew(id));
     const Practice practice = co_await db().practicesDao().get(id);
     store({practice, itemWithTags});
     if (notifyServer) {
-        HttpPractice::create(id);
+        co_await submit(QStringLiteral("create"), id, QString::number(id));
         Q_EMIT addedToPractice(itemWithTags);
     }
     Q_EMIT changed();
@@ -160,10 +347,18 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::create(ItemWithTags it
     const std::optional<ItemWithTags> created = co_await HttpItem::create(std::move(itemWithTags));
     if (!created)
         co_return std::nullopt;
-    // The list shows and practises the passage's text, not the version code.
-    const ItemWithTags resolved = co_await ScriptureHelper::resolveContent(*created);
-    co_await add(resolved, false);
-    co_return resolved;
+    // The server holds the item now: a local failure from here on must not
+    // read as a failed create (a second one would duplicate it). The next
+    // load brings what could not be stored.
+    try {
+        // The list shows and practises the passage's text, not the version code.
+        const ItemWithTags resolved = co_await ScriptureHelper::resolveContent(*created);
+        co_await add(resolved, false);
+        co_return resolved;
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the created item was not stored here: ") + QString::fromUtf8(error.what()));
+    }
+    co_return created;
 }
 
 QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags itemWithTags)
@@ -186,17 +381,27 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags it
     co_return stored;
 }
 
-void PracticeService::remove(qint64 itemId)
+QCoro::Task<> PracticeService::remove(qint64 itemId)
 {
+    if (!m_practices.contains(itemId))
+        throw std::runtime_error("the item is not on the practice list");
+    const QPointer<PracticeService> alive(this);
+    co_await submit(QStringLiteral("delete"), itemId, QString());
+    if (!alive)
+        co_return;
     const auto it = m_practices.constFind(itemId);
     if (it == m_practices.cend())
-        throw std::runtime_error("the item is not on the practice list");
+        co_return;
     const ItemWithTags itemWithTags = it->itemWithTags;
     Q_EMIT removedFromPractice(itemWithTags);
     m_practices.remove(itemId);
     m_order.removeOne(itemId);
-    HttpPractice::del(itemId);
     Q_EMIT changed();
+    try {
+        co_await KeptRecordings::forget(itemId);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the recording was not deleted: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
@@ -205,7 +410,7 @@ QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
     const Practice practice = co_await db().practicesDao().get(itemId);
     if (const auto it = m_practices.find(itemId); it != m_practices.end())
         it->practice = practice;
-    HttpPractice::update(practice);
+    co_await submit(QStringLiteral("update"), itemId, practice.toJson());
 }
 
 QCoro::Task<> PracticeService::forgetUser()
@@ -213,6 +418,9 @@ QCoro::Task<> PracticeService::forgetUser()
     m_practices.clear();
     m_order.clear();
     m_loadedFromRemote = false;
+    m_retryLoad.stop();
+    m_failedLoads = 0;
+    setLoadState(false, std::nullopt);
     Q_EMIT changed();
     try {
         const QList<Item> items = co_await db().itemsDao().getAll();

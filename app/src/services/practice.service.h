@@ -1,43 +1,61 @@
 #pragma once
 
+#include "globals/service.registry.h"
 #include "http/practice.with.item.with.tags.h"
-#include "service.registry.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <optional>
 
+class OutboxService;
+
 // The signed-in user's practice list, local first: the server's list is asked
-// for only when the local store holds no items, and then once per run.
+// for only when the local store holds no items, and then once per run unless
+// it failed. Changes reach the server through the outbox. When the server
+// cannot be reached the list is the snapshot of the last load, and the load
+// is tried again in the background.
 class PracticeService : public QObject, public Registered<PracticeService>
 {
     Q_OBJECT
 
 public:
-    explicit PracticeService(QObject *parent = nullptr);
+    // Changes go through `outbox` (the registered one when none is given).
+    explicit PracticeService(QObject *parent = nullptr, OutboxService *outbox = nullptr);
 
     QCoro::Task<QList<PracticeWithItemWithTags>> getAll();
-    // Stores the item with a fresh schedule; with notifyServer the server is
-    // told and the item leaves the browse lists (neither awaited).
+    // Stores the item with a fresh schedule; with notifyServer the change is
+    // committed to the outbox and the item leaves the browse lists.
     QCoro::Task<> add(ItemWithTags itemWithTags, bool notifyServer);
     // Creates the item on the server and adds what came back, with its
-    // passage resolved; none when the server created nothing.
+    // passage resolved; none when the server created nothing. Once the
+    // server created it, the item comes back even when storing it here failed.
     QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
     // Sends the edited item, stores what came back (passage resolved) and
     // keeps the entry's schedule. None when the server did not store it: then
     // nothing changes here either, so local and server copies never differ.
     QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
-    // The local rows must be deleted first; throws for an item not on the list.
-    void remove(qint64 itemId);
+    // The local rows must be deleted first; throws for an item not on the
+    // list. The change is committed to the outbox before the entry goes.
+    QCoro::Task<> remove(qint64 itemId);
     bool contains(qint64 itemId) const { return m_practices.contains(itemId); }
     std::optional<PracticeWithItemWithTags> getItem(qint64 itemId) const;
 
     // One graded practice: the SuperMemo-2 step on the local row, the entry's
-    // schedule refreshed, and the new row handed to the server (not awaited)
-    // so it survives the rebuild of the local store at the next start.
+    // schedule refreshed, and the new row committed to the outbox.
     QCoro::Task<> updatePractice(qint64 itemId, qint64 grade);
+
+    // Loads the list from the server again (after the outbox), replacing
+    // this one only when it loaded.
+    QCoro::Task<> reload();
+    // The last load from the server failed.
+    bool loadFailed() const { return m_loadFailed; }
+    // When the list shown is the snapshot: the time it was taken.
+    std::optional<QDateTime> offlineSince() const { return m_offlineSince; }
 
 Q_SIGNALS:
     // Listeners rebuild from getAll().
@@ -47,10 +65,18 @@ Q_SIGNALS:
     void removedFromPractice(const ItemWithTags &itemWithTags);
     // A getAll has finished filling the list; calls made meanwhile go on.
     void loaded();
+    void loadStateChanged();
 
 private:
     QCoro::Task<QList<PracticeWithItemWithTags>> loadAll();
     QCoro::Task<QList<PracticeWithItemWithTags>> _getPracticeItemsFromRemote();
+    // The server's list, replacing the local one and the snapshot; none when
+    // it could not be loaded.
+    QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> fetchFromServer();
+    QCoro::Task<QList<PracticeWithItemWithTags>> fromSnapshot();
+    QCoro::Task<> forgetLocalEntries();
+    void setLoadState(bool failed, std::optional<QDateTime> offlineSince);
+    void adoptServerSchedule(qint64 itemId, const QString &answer);
     QCoro::Task<PracticeWithItemWithTags> _resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p);
     QCoro::Task<PracticeWithItemWithTags> fromLocal(Item item);
     QCoro::Task<PracticeWithItemWithTags> fromRemote(PracticeWithItemWithTags p);
@@ -59,8 +85,16 @@ private:
     // A different user may sign in next in this run: nothing of this one stays.
     QCoro::Task<> forgetUser();
 
+    // Through the outbox; without one, sent at once and not kept.
+    QCoro::Task<> submit(QString kind, qint64 itemId, QString body);
+
+    QPointer<OutboxService> m_outbox;
     QList<qint64> m_order;
     QHash<qint64, PracticeWithItemWithTags> m_practices;
     bool m_loadedFromRemote = false;
     bool m_loading = false; // a getAll is filling the list
+    bool m_loadFailed = false;
+    std::optional<QDateTime> m_offlineSince;
+    int m_failedLoads = 0;
+    QTimer m_retryLoad;
 };

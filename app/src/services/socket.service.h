@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service.registry.h"
+#include "globals/service.registry.h"
 
 // Placeholder for the live connection; being registered marks that the
 // services of a signed-in user exist.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/tags.db.h"
-#include "service.registry.h"
+#include "globals/service.registry.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -32,10 +32,10 @@ private Q_SLOTS:
     {
         QCOMPARE(Tag(3, u"Bible"_s, u"2024-05-01T09:30:12Z"_s, 0, 12).toString(),
                  u"Tag(id: 3, title: Bible, lastChange: 2024-05-01T09:30:12Z, changedBy: 0, count: 12)"_s);
-        QCOMPARE(Practice(0, 7, 5, 16, 3, 2.7 + 0.1, u"t"_s).toString(),
+        QCOMPARE(Practice(0, 7, {5, 16, 3, 2.7 + 0.1, u"t"_s}).toString(),
                  u"Practice(userId: 0, itemId: 7, grade: 5, interval: 16, repetition: 3, "
                  "ease: 2.8000000000000003, lastChange: t)"_s);
-        QCOMPARE(PracticeChange(1, 7, 4, 1, 1, 3.0, u"t"_s).toString(),
+        QCOMPARE(PracticeChange(1, 7, {4, 1, 1, 3.0, u"t"_s}).toString(),
                  u"PracticeChange(id: 1, itemId: 7, grade: 4, interval: 1, repetition: 1, ease: 3.0, lastChange: t)"_s);
     }
 
@@ -44,9 +44,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Practice>("practice");
         QTest::addColumn<QString>("json");
-        QTest::newRow("fresh") << Practice(0, 7, 0, 0, 0, 2.5, u"2024-05-01T09:30:12Z"_s)
+        QTest::newRow("fresh") << Practice(0, 7, {0, 0, 0, 2.5, u"2024-05-01T09:30:12Z"_s})
                                << uR"({"userId":0,"itemId":7,"grade":0,"interval":0,"repetition":0,"ease":2.5,"lastChange":"2024-05-01T09:30:12Z"})"_s;
-        QTest::newRow("whole ease") << Practice(0, 9, 5, 6, 2, 3.0, u"t"_s)
+        QTest::newRow("whole ease") << Practice(0, 9, {5, 6, 2, 3.0, u"t"_s})
                                     << uR"({"userId":0,"itemId":9,"grade":5,"interval":6,"repetition":2,"ease":3.0,"lastChange":"t"})"_s;
     }
     void practiceJson()
@@ -112,7 +112,7 @@ private Q_SLOTS:
                  Tag(3, u"Bible"_s, u"L"_s, 1, 12));
         QCOMPARE(Practices::fromJson(parse(R"({"userId":0,"itemId":7,"grade":0,"interval":0,"repetition":0,)"
                                            R"("ease":2,"lastChange":"L"})"))
-                     .ease(),
+                     .schedule().ease,
                  2.0);
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, Practices::fromJson(parse(R"({"userId":0,"itemId":7})")));
     }
@@ -188,10 +188,11 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, intervals);
         QFETCH(QList<qint64>, repetitions);
         QFETCH(QList<double>, eases);
-        SM2Result state{0, 0, 2.5};
+        Schedule state;
         for (qsizetype i = 0; i < grades.size(); ++i) {
-            state = superMemo2(grades[i], state.interval, state.repetition, state.ease);
+            state = superMemo2(state, grades[i], u"t"_s);
             const QByteArray step = "step " + QByteArray::number(i + 1);
+            QVERIFY2(state.grade == grades[i], step);
             QVERIFY2(state.interval == intervals[i], step);
             QVERIFY2(state.repetition == repetitions[i], step);
             QVERIFY2(qAbs(state.ease - eases[i]) < 1e-9, step + " ease " + QByteArray::number(state.ease));
@@ -200,11 +201,11 @@ private Q_SLOTS:
 
     void superMemo2Steps()
     {
-        // 5 × 2.5 = 12.5 rounds away from zero.
-        QCOMPARE(superMemo2(4, 5, 2, 2.5), (SM2Result{13, 3, 2.5}));
+        // 5 × 2.5 = 12.5 rounds away from zero; the grade and time are the step's.
+        QCOMPARE(superMemo2({1, 5, 2, 2.5, u"before"_s}, 4, u"now"_s), (Schedule{4, 13, 3, 2.5, u"now"_s}));
         // Grade 4 leaves the ease exactly as it was.
-        QCOMPARE(superMemo2(4, 6, 2, 2.7 + 0.1).ease, 2.7 + 0.1);
-        QCOMPARE(superMemo2(5, 6, 2, 2.7).ease, 2.7 + 0.1);
+        QCOMPARE(superMemo2({0, 6, 2, 2.7 + 0.1, {}}, 4, {}).ease, 2.7 + 0.1);
+        QCOMPARE(superMemo2({0, 6, 2, 2.7, {}}, 5, {}).ease, 2.7 + 0.1);
     }
 
     void utcTimeStamp_data()

@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(failureOf(practices.get(7)), u"Expected one row but found 0 for: SELECT * FROM practices WHERE item_id = ?"_s);
 
         // user_id is never written: a record's 7 is stored as 0.
-        const Practice given(7, 7, 2, 3, 4, 2.1, stamp);
-        const Practice stored(0, 7, 2, 3, 4, 2.1, stamp);
+        const Practice given(7, 7, Schedule{2, 3, 4, 2.1, stamp});
+        const Practice stored(0, 7, Schedule{2, 3, 4, 2.1, stamp});
         QCOMPARE(blockingWait(practices.create(given)), stored);
         QCOMPARE(failureOf(practices.create(given)), u"UNIQUE constraint failed: practices.user_id, practices.item_id"_s);
         QCOMPARE(blockingWait(practices.get(7)), stored);
@@ -177,26 +177,26 @@ private Q_SLOTS:
     {
         blockingWait(db().itemsDao().create(item(7)));
         blockingWait(db().run([](SqlConnection &connection) {
-            connection.insert(Practices::info(), PracticesCompanion::insert(7, 0, stamp).values());
+            connection.insert(Practices::info(), PracticesCompanion{.itemId = 7, .grade = 0, .lastChange = stamp}.values());
         }));
-        QCOMPARE(blockingWait(db().practicesDao().get(7)), Practice(0, 7, 0, 0, 0, 2.5, stamp));
+        QCOMPARE(blockingWait(db().practicesDao().get(7)), Practice(0, 7, {0, 0, 0, 2.5, stamp}));
     }
 
     // Both writes carry the same schedule and time stamp.
     void updatePractice()
     {
         blockingWait(db().itemsDao().create(item(7)));
-        blockingWait(db().practicesDao().create(Practice(0, 7, 4, 6, 2, 2.7, stamp)));
+        blockingWait(db().practicesDao().create(Practice(0, 7, {4, 6, 2, 2.7, stamp})));
         blockingWait(db().practicesDao().updatePractice(7, 5));
 
         const Practice row = blockingWait(db().practicesDao().get(7));
-        QCOMPARE(row.grade(), 5);
-        QCOMPARE(row.interval(), 16);
-        QCOMPARE(row.repetition(), 3);
-        QCOMPARE(row.ease(), 2.7 + 0.1);
-        QVERIFY(row.lastChange() != stamp);
+        QCOMPARE(row.schedule().grade, 5);
+        QCOMPARE(row.schedule().interval, 16);
+        QCOMPARE(row.schedule().repetition, 3);
+        QCOMPARE(row.schedule().ease, 2.7 + 0.1);
+        QVERIFY(row.schedule().lastChange != stamp);
         const QList<PracticeChange> changes = journal();
-        QCOMPARE(changes, (QList<PracticeChange>{{1, 7, 5, 16, 3, 2.7 + 0.1, row.lastChange()}}));
+        QCOMPARE(changes, (QList<PracticeChange>{{1, 7, {5, 16, 3, 2.7 + 0.1, row.schedule().lastChange}}}));
 
         QVERIFY(failureOf(db().practicesDao().updatePractice(8, 5)).has_value());
         QCOMPARE(journal(), changes);
@@ -205,8 +205,8 @@ private Q_SLOTS:
     void journalNeedsEveryColumn()
     {
         PracticeChangesDao &changes = db().practiceChangesDao();
-        QCOMPARE(blockingWait(changes.insertChange(PracticeChangesCompanion::insert(7, 5, 1, 1, 2.6, stamp))), 1);
-        PracticeChangesCompanion partial = PracticeChangesCompanion::insert(7, 5, 1, 1, 2.6, stamp);
+        QCOMPARE(blockingWait(changes.insertChange(PracticeChangesCompanion::insert(7, {5, 1, 1, 2.6, stamp}))), 1);
+        PracticeChangesCompanion partial = PracticeChangesCompanion::insert(7, {5, 1, 1, 2.6, stamp});
         partial.grade.reset();
         partial.lastChange.reset();
         QCOMPARE(failureOf<InvalidDataException>(changes.insertChange(partial)),

@@ -9,18 +9,18 @@
 #include "test_server.h"
 
 #include "db/items.dao.h"
-#include "helpers/material.helper.h"
+#include "helpers/frame.scheduler.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.tag.h"
 #include "http/http.user.h"
+#include "screens/dialogs/dialogs.h"
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/screens.h"
 #include "scripture/bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/scripture.reference.field.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(m_server.start());
         startClient(m_server.baseUrl());
         blockingWait(HttpUser::emailAuthLink(writer));
-        QVERIFY(blockingWait(HttpUser::authenticate(writer, m_server.latestCode(writer))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(writer, m_server.latestCode(writer))).data);
         QVERIFY(gi.isRegistered<PracticeService>());
         m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
         m_tags = blockingWait(HttpTag::get());

@@ -1,10 +1,10 @@
 // The reference and version pickers: sequences of picks as one table of steps
 // and the references (or language and version codes) each field reported.
+#include "helpers/frame.scheduler.h"
 #include "scripture/bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/bible.translations.h"
 #include "scripture/scripture.reference.field.h"
-#include "services/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>

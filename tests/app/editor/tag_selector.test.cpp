@@ -1,7 +1,7 @@
 // The tag selector's rules (suggestions, choosing, Enter, closing a chip) as
 // one table, and its keyboard use through the control itself.
+#include "helpers/frame.scheduler.h"
 #include "screens/browse/tag.selector.h"
-#include "services/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "blocking_wait.h"
 #include "log_capture.h"
 
-#include "app.state.h"
+#include "app.startup.h"
 #include "db/database.h"
 #include "my.app.h"
-#include "screens/settings/theme.state.h"
-#include "services/service.helper.h"
+#include "services/app.state.h"
 #include "services/socket.service.h"
-#include "services/storage.container.h"
+#include "storage/storage.container.h"
+#include "theme/theme.state.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

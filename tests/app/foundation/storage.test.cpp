@@ -1,6 +1,6 @@
 #include "globals/dev.global.h"
-#include "services/storage.container.h"
-#include "services/storage.service.h"
+#include "storage/storage.container.h"
+#include "storage/storage.service.h"
 
 #include <QDateTime>
 #include <QDir>

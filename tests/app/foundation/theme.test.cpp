@@ -1,7 +1,7 @@
-#include "screens/settings/theme.service.h"
-#include "screens/settings/theme.state.h"
-#include "services/storage.container.h"
-#include "theme.h"
+#include "storage/storage.container.h"
+#include "theme/theme.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
 
 #include <QTemporaryDir>
 #include <QSignalSpy>

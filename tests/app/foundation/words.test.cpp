@@ -1,5 +1,5 @@
 #include "helpers/string.helper.h"
-#include "services/word.service.h"
+#include "helpers/word.helper.h"
 
 #include <QTest>
 

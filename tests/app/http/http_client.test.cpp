@@ -6,13 +6,13 @@
 #include "fault_server.h"
 #include "log_capture.h"
 
-#include "helpers/material.helper.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QDateTime>

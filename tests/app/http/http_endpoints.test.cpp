@@ -6,8 +6,8 @@
 #include "log_capture.h"
 
 #include "db/database.h"
-#include "db/scriptures.dao.h"
 #include "db/row.json.h"
+#include "db/scriptures.dao.h"
 #include "http/http.client.h"
 #include "http/http.item.h"
 #include "http/http.practice.h"
@@ -16,7 +16,7 @@
 #include "http/http.user.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
     void practiceUpdateSendsTheRow()
     {
-        const Practice graded(0, 12, 1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z"));
+        const Practice graded(0, 12, Schedule{1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z")});
         blockingWait(HttpPractice::update(graded));
         const FaultServer::Request &request = m_server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -196,7 +196,7 @@ private Q_SLOTS:
     {
         m_server.answer("user/authenticate", FaultServer::response(400, "wrong code"));
         blockingWait(HttpUser::emailAuthLink(QStringLiteral("ann@example.org")));
-        const HttpResult result = blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234")));
+        const HttpResult result = blockingWait(AuthenticatedService::g().signIn(QStringLiteral("ann@example.org"), QStringLiteral("1234")));
 
         QCOMPARE(result.data, std::nullopt);
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         StorageService::user().detailRemove();
         m_server.answer("user/authenticate", FaultServer::response(200, R"({"id":"5","email":"ann@example.org"})"));
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(HttpUser::authenticate(QStringLiteral("ann@example.org"), QStringLiteral("1234"))));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, blockingWait(AuthenticatedService::g().signIn(QStringLiteral("ann@example.org"), QStringLiteral("1234"))));
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
         QCOMPARE(StorageService::user().detail(), std::nullopt);
     }

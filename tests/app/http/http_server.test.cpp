@@ -17,7 +17,7 @@
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -72,10 +72,10 @@ private Q_SLOTS:
         QCOMPARE(code.size(), 4);
 
         const QString wrong = QStringLiteral("%1").arg((code.toInt() + 1) % 10000, 4, 10, QLatin1Char('0'));
-        QCOMPARE(blockingWait(HttpUser::authenticate(email, wrong)).data, std::nullopt);
+        QCOMPARE(blockingWait(AuthenticatedService::g().signIn(email, wrong)).data, std::nullopt);
         QVERIFY(!AuthenticatedService::g().isAuthenticated());
 
-        const HttpResult result = blockingWait(HttpUser::authenticate(email, code));
+        const HttpResult result = blockingWait(AuthenticatedService::g().signIn(email, code));
         QVERIFY(result.data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         QCOMPARE(AuthenticatedService::g().user()->email, email);
@@ -202,11 +202,9 @@ private Q_SLOTS:
         const std::optional<PracticeWithItemWithTags> after = entryOf(blockingWait(HttpPractice::get()));
         QVERIFY(after);
         const Practice &stored = after->practice;
-        QCOMPARE(Practice(0, stored.itemId(), stored.grade(), stored.interval(), stored.repetition(), stored.ease(),
-                          stored.lastChange()),
-                 graded);
-        QCOMPARE(stored.grade(), 1);
-        QVERIFY(stored.ease() < 2.5);
+        QCOMPARE(Practice(0, stored.itemId(), stored.schedule()), graded);
+        QCOMPARE(stored.schedule().grade, 1);
+        QVERIFY(stored.schedule().ease < 2.5);
     }
 };
 

@@ -93,7 +93,7 @@ private Q_SLOTS:
         const QByteArray json = R"({"practice":{"UserId":0,"ItemId":3,"Grade":1,"Interval":2,"Repetition":1,"Ease":2,"LastChange":"2024-05-01T00:00:00Z"},"itemWithTags":{"item":)"
             + camelItem + "}}";
         const PracticeWithItemWithTags entry = PracticeWithItemWithTags::fromJson(object(json));
-        QCOMPARE(entry.practice.ease(), 2.0);
+        QCOMPARE(entry.practice.schedule().ease, 2.0);
         QCOMPARE(entry.practice.itemId(), 3);
         QCOMPARE(entry.itemWithTags.item.content(), QStringLiteral("ESV"));
         QCOMPARE(entry.toJson(), QStringLiteral(R"({"practice":{"userId":0,"itemId":3,"grade":1,"interval":2,"repetition":1,)"

@@ -9,9 +9,10 @@
 #include "shell.fixture.h"
 
 #include "db/items.dao.h"
-#include "helpers/material.helper.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "screens/browse/browse.navigator.h"
+#include "screens/dialogs/dialogs.h"
 #include "screens/item/item.screen.h"
 #include "screens/item/item.tags.widget.h"
 #include "screens/practice/practice.items.model.h"
@@ -19,7 +20,6 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
 #include "services/browse.service.h"
-#include "services/frame.scheduler.h"
 #include "services/practice.service.h"
 #include "services/tag.service.h"
 

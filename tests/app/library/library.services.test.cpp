@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m_faults.listen());
         startClient(m_server.baseUrl());
         blockingWait(HttpUser::emailAuthLink(reader));
-        QVERIFY(blockingWait(HttpUser::authenticate(reader, m_server.latestCode(reader))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         // Signing in registers both services, the browse one following the practice one.
         QVERIFY(gi.isRegistered<TagService>());
@@ -351,7 +351,7 @@ private Q_SLOTS:
             QCOMPARE(idsOf(blockingWait(browse->getAllByTagId(tag(title).id()))), without(fetched[title], john.item.id()));
 
         blockingWait(db().itemsDao().remove(john.item.id())); // the practice list deletes the local rows first
-        practice.remove(john.item.id());
+        blockingWait(practice.remove(john.item.id()));
         QCOMPARE(changed.size(), 1);
         for (const QString &title : titles) {
             const QList<ItemWithTags> answer = blockingWait(browse->getAllByTagId(tag(title).id()));

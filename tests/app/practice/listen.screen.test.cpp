@@ -380,7 +380,7 @@ private Q_SLOTS:
         }));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().itemId(), 9);
-        QCOMPARE(rows.first().grade(), 3);
+        QCOMPARE(rows.first().schedule().grade, 3);
     }
 
     void listenLaterWritesNothing()

@@ -85,7 +85,7 @@ public:
         }));
         QList<int> grades;
         for (const PracticeChange &row : rows)
-            grades << row.grade();
+            grades << row.schedule().grade;
         return grades;
     }
 

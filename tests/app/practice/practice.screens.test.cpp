@@ -13,6 +13,7 @@
 #include "db/practicechanges.db.h"
 #include "db/practices.dao.h"
 #include "db/recordings.dao.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "platform/paths.h"
 #include "screens/practice/karaoke.text.h"
@@ -21,10 +22,10 @@
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/record.screen.h"
 #include "scripture/scripture.copyright.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void emptyList()
     {
         PracticeItemsScreen screen;
+        QAbstractItemModelTester tester(screen.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(screen.items()->loading());
         QTRY_VERIFY(!screen.items()->loading());
         QCOMPARE(screen.items()->count(), 0);
@@ -155,6 +157,7 @@ private Q_SLOTS:
     void removingTheOnlyItemShowsTheEmptyListAgain()
     {
         PracticeItemsScreen screen;
+        QAbstractItemModelTester tester(screen.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(!screen.items()->loading());
         const ItemWithTags item = listed(41, QStringLiteral("Be still, and know."));
         QTRY_COMPARE(screen.items()->count(), 1);
@@ -373,20 +376,17 @@ private Q_SLOTS:
         screen->_done();
 
         QTRY_COMPARE(stack().depth(), 1);
-        const SM2Result expected = superMemo2(grade, 0, 0, 2.5);
-        QCOMPARE(expected.interval, 1);
-        QCOMPARE(expected.repetition, 0);
-        QVERIFY(qFuzzyCompare(expected.ease, ease));
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
         const PracticeChange &change = rows.first();
+        const Schedule expected = superMemo2(Schedule{}, grade, change.schedule().lastChange);
+        QCOMPARE(expected.interval, 1);
+        QCOMPARE(expected.repetition, 0);
+        QVERIFY(qFuzzyCompare(expected.ease, ease));
         QCOMPARE(change.itemId(), 10);
-        QCOMPARE(change.grade(), grade);
-        QCOMPARE(change.interval(), expected.interval);
-        QCOMPARE(change.repetition(), expected.repetition);
-        QCOMPARE(change.ease(), expected.ease);
+        QCOMPARE(change.schedule(), expected);
         const Practice schedule = blockingWait(db().practicesDao().get(10));
-        QCOMPARE(schedule, Practice(0, 10, grade, expected.interval, expected.repetition, expected.ease, change.lastChange()));
+        QCOMPARE(schedule, Practice(0, 10, expected));
         QCOMPARE(practice().getItem(10)->practice, schedule);
         QTRY_VERIFY(serverGot("POST", "practice/Update"));
     }

@@ -70,7 +70,7 @@ QList<qint64> localTagIdsOf(qint64 itemId)
 
 Practice withUser(const Practice &p, qint64 userId)
 {
-    return Practice(userId, p.itemId(), p.grade(), p.interval(), p.repetition(), p.ease(), p.lastChange());
+    return Practice(userId, p.itemId(), p.schedule());
 }
 
 } // namespace
@@ -111,7 +111,7 @@ class PracticeServiceTest : public QObject
     void signInApp(const QString &email)
     {
         blockingWait(HttpUser::emailAuthLink(email));
-        QVERIFY(blockingWait(HttpUser::authenticate(email, m_server.latestCode(email))).data);
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(email, m_server.latestCode(email))).data);
         QVERIFY(AuthenticatedService::g().isAuthenticated());
         const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(m_server.baseUrl());
         QCOMPARE(cookies.size(), 1);
@@ -243,9 +243,11 @@ private Q_SLOTS:
     {
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         PracticeService service;
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
-        QCOMPARE(blockingWait(service.getAll()).size(), 0);
+        // The snapshot of the last list that loaded, from an earlier case.
+        const QList<PracticeWithItemWithTags> offline = blockingWait(service.getAll());
+        QCOMPARE(idsOf(blockingWait(service.getAll())), idsOf(offline));
         QCOMPARE(requests(QStringLiteral("auth: practice/Get")), 1);
+        QVERIFY(service.loadFailed());
     }
 
     void addWithNotifyServer()
@@ -259,14 +261,14 @@ private Q_SLOTS:
         blockingWait(service.add(item, true));
 
         const Practice row = blockingWait(db().practicesDao().get(item.item.id()));
-        QCOMPARE(withUser(row, 0), Practice(0, item.item.id(), 0, 0, 0, 2.5, row.lastChange()));
+        QCOMPARE(withUser(row, 0), Practice(0, item.item.id(), {0, 0, 0, 2.5, row.schedule().lastChange}));
         QCOMPARE(column(QStringLiteral("SELECT id FROM items")), texts({item.item.id()}));
         QCOMPARE(localTagIdsOf(item.item.id()), tagIdsOf(item));
         QCOMPARE(service.getItem(item.item.id()), (PracticeWithItemWithTags{row, item}));
         QCOMPARE(added.size(), 1);
         QCOMPARE(added.first().first().value<ItemWithTags>(), item);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(requests(QStringLiteral("auth: practice/Create")), 1);
+        QTRY_COMPARE(requests(QStringLiteral("auth: practice/Create")), 1);
         QTRY_VERIFY(onServerList(item.item.id()));
     }
 
@@ -313,19 +315,18 @@ private Q_SLOTS:
         QSignalSpy changed(&service, &PracticeService::changed);
         QSignalSpy removed(&service, &PracticeService::removedFromPractice);
 
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.remove(item.item.id() + 100000));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, blockingWait(service.remove(item.item.id() + 100000)));
         QCOMPARE(changed.size(), 0);
         QVERIFY(service.contains(item.item.id()));
 
-        blockingWait(db().itemsDao().remove(item.item.id())); // the list screen deletes the local rows first
-        service.remove(item.item.id());
+        blockingWait(service.remove(item.item.id()));
 
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.first().first().value<ItemWithTags>(), item);
         QCOMPARE(changed.size(), 1);
         QVERIFY(!service.contains(item.item.id()));
         QCOMPARE(service.getItem(item.item.id()), std::nullopt);
-        QCOMPARE(requests(QStringLiteral("auth: practice/Delete/%1").arg(item.item.id())), 1);
+        QTRY_COMPARE(requests(QStringLiteral("auth: practice/Delete/%1").arg(item.item.id())), 1);
         QTRY_VERIFY(!onServerList(item.item.id()));
     }
 
@@ -346,8 +347,8 @@ private Q_SLOTS:
 
         blockingWait(service.updatePractice(id, 5));
         const Practice graded = blockingWait(db().practicesDao().get(id));
-        QCOMPARE(graded.grade(), 5);
-        QCOMPARE(graded.repetition(), 1);
+        QCOMPARE(graded.schedule().grade, 5);
+        QCOMPARE(graded.schedule().repetition, 1);
 
         ItemWithTags edited = *created;
         edited.item = Item(id, QStringLiteral("Be still, my soul"), QStringLiteral("Be still, my soul: the Lord is on thy side."),
@@ -380,7 +381,7 @@ private Q_SLOTS:
 
         blockingWait(first.updatePractice(id, 1));
         const Practice graded = blockingWait(db().practicesDao().get(id));
-        QCOMPARE(graded.grade(), 1);
+        QCOMPARE(graded.schedule().grade, 1);
         QCOMPARE(first.getItem(id)->practice, graded);
         QTRY_COMPARE(withUser(serverPractice(id).value_or(Practice()), 0), graded);
 

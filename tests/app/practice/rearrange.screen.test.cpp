@@ -3,12 +3,13 @@
 // openings, grading, and texts without words.
 #include "mode.fixture.h"
 
+#include "helpers/frame.scheduler.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/rearrange.instructions.h"
 #include "screens/practice/rearrange.screen.h"
-#include "services/frame.scheduler.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -130,6 +131,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, arranged);
         RearrangeScreen *screen = open(3, text);
+        QAbstractItemModelTester tester(screen->tiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         for (int i = 0; i < steps.size(); ++i) {
             const bool last = i == steps.size() - 1;
@@ -164,6 +166,7 @@ private Q_SLOTS:
         RearrangeScreen *screen = open(4, QStringLiteral("holy holy holy"));
         screen->setHintDelay(10ms);
         RearrangeTilesModel &tiles = *screen->tiles();
+        QAbstractItemModelTester tester(&tiles, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(screen->showHint());
         for (int row = 0; row < 3; ++row)
             QVERIFY(tiles.isHighlighted(row));
@@ -313,6 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, tiles);
         RearrangeScreen *screen = open(10, text);
+        QAbstractItemModelTester tester(screen->tiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(screen->tiles()->count(), tiles);
         QVERIFY(!screen->completed());
         screen->tapTile(0);

@@ -5,10 +5,10 @@
 #include "log_capture.h"
 #include "mode.fixture.h"
 
+#include "helpers/frame.scheduler.h"
 #include "platform/passage.vocabulary.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/speak.screen.h"
-#include "services/frame.scheduler.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stack().depth(), 1);
         const QList<PracticeChange> rows = journal();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().grade(), 5);
+        QCOMPARE(rows.first().schedule().grade, 5);
     }
 
     // With no recogniser, or one that hears nothing, the timer supplies the
@@ -190,7 +190,7 @@ private Q_SLOTS:
         screen->_done();
         QTRY_COMPARE(stack().depth(), 1);
         QCOMPARE(journal().size(), 1);
-        QCOMPARE(journal().first().grade(), 5);
+        QCOMPARE(journal().first().schedule().grade, 5);
     }
 
     // The real four seconds, once.

@@ -5,7 +5,7 @@
 
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/type.screen.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>

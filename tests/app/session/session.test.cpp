@@ -3,13 +3,13 @@
 #include "blocking_wait.h"
 #include "log_capture.h"
 
+#include "app.startup.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "platform/paths.h"
 #include "services/authenticated.service.h"
-#include "services/service.helper.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "app.state.h"
-#include "helpers/material.helper.h"
 #include "helpers/validation.helper.h"
 #include "screens/account/account.screen.h"
-#include "screens/settings/theme.state.h"
+#include "screens/dialogs/dialogs.h"
+#include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
+#include "theme/theme.state.h"
 
 #include "blocking_wait.h"
 #include "shell.fixture.h"

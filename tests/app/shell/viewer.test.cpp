@@ -4,6 +4,7 @@
 #include "db/items.dao.h"
 #include "screens/dbviewer/database.viewer.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void listsTablesAndRows()
     {
         DatabaseViewer viewer;
+        QAbstractItemModelTester tester(viewer.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(viewer.tables().contains(QStringLiteral("items")));
         QVERIFY(viewer.tables().contains(QStringLiteral("practice_changes")));
 

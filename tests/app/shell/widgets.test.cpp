@@ -1,4 +1,4 @@
-#include "screens/settings/theme.state.h"
+#include "theme/theme.state.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,6 +1,6 @@
 #include "account.screen.h"
 
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/authenticated.service.h"
 
 AccountScreen::AccountScreen()

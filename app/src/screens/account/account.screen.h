@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 // Shows the signed-in user's name and address in an editable form. Saving
 // only confirms the input; nothing is stored.

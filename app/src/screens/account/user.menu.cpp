@@ -1,7 +1,9 @@
 #include "user.menu.h"
 
+#include "confirm.dialog.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
+#include "services/outbox.service.h"
 
 void UserMenu::choose(const QString &value)
 {
@@ -10,5 +12,21 @@ void UserMenu::choose(const QString &value)
     else if (value == QLatin1String("settings"))
         NavService::g().to(QStringLiteral("/settingsScreen"));
     else if (value == QLatin1String("logout"))
-        AuthenticatedService::g().logout();
+        signOut();
+}
+
+QCoro::Task<> UserMenu::signOut()
+{
+    if (gi.isRegistered<OutboxService>()) {
+        OutboxService &outbox = OutboxService::g();
+        if (const int waiting = outbox.waiting(); waiting > 0) {
+            const QString message = waiting == 1
+                ? tr("1 change is not yet on the server and will be lost. Sign out anyway?")
+                : tr("%1 changes are not yet on the server and will be lost. Sign out anyway?").arg(waiting);
+            if (!co_await confirm(tr("Sign out"), message, tr("Sign out")))
+                co_return;
+        }
+        co_await outbox.discard();
+    }
+    co_await AuthenticatedService::g().logout();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,4 +19,9 @@ public:
     static UserMenu *create(QQmlEngine *, QJSEngine *) { return new UserMenu; }
 
     Q_INVOKABLE void choose(const QString &value);
+
+private:
+    // Asks first when changes wait for the server; signing out deletes them
+    // with the rest of the user's state on this computer.
+    static QCoro::Task<> signOut();
 };

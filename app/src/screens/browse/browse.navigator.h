@@ -1,9 +1,9 @@
 #pragma once
 
 #include "db/tags.db.h"
+#include "navigation/navigator.h"
+#include "navigation/screen.h"
 #include "screens/practice/practice.items.model.h"
-#include "screens/screen.h"
-#include "services/navigator.h"
 
 #include <QCoroTask>
 #include <QVariant>

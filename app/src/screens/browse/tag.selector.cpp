@@ -1,6 +1,6 @@
 #include "tag.selector.h"
 
-#include "services/frame.scheduler.h"
+#include "helpers/frame.scheduler.h"
 #include "services/tag.service.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database.viewer.h"
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 // A root tab that shows the generic viewer of the local database.
 class DatabaseViewerScreen : public Screen

@@ -1,10 +1,10 @@
 #include "item.edit.screen.h"
 
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
+#include "helpers/frame.scheduler.h"
 #include "http/http.scripture.h"
+#include "screens/dialogs/dialogs.h"
 #include "scripture/bible.translations.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

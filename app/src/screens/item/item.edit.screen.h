@@ -2,7 +2,7 @@
 
 #include "db/tags.db.h"
 #include "http/item.with.tags.h"
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 #include <QCoroTask>
 #include <QList>

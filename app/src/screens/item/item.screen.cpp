@@ -3,10 +3,10 @@
 #include "db/database.h"
 #include "db/items.dao.h"
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
+#include "helpers/frame.scheduler.h"
 #include "item.tags.widget.h"
+#include "screens/dialogs/dialogs.h"
 #include "screens/practice/practice.items.model.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 

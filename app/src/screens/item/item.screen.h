@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/item.with.tags.h"
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 #include <QCoroTask>
 #include <QVariantList>

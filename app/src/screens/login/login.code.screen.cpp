@@ -1,7 +1,7 @@
 #include "login.code.screen.h"
 
-#include "helpers/material.helper.h"
-#include "http/http.user.h"
+#include "screens/dialogs/dialogs.h"
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 
 #include <QPointer>
@@ -56,7 +56,7 @@ QCoro::Task<> LoginCodeScreen::_submit()
 
     const QString typed = m_code;
     QPointer<LoginCodeScreen> self(this);
-    const auto result = co_await HttpUser::authenticate(m_email, typed);
+    const auto result = co_await AuthenticatedService::g().signIn(m_email, typed);
     if (!self || !self->mounted() || result.data)
         co_return;
 

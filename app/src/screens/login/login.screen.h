@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 // First sign-in step: the e-mail address to mail a code to.
 class LoginScreen : public Screen

@@ -18,16 +18,17 @@ QCoro::Task<QVariant> toEditor(qint64 id)
 }
 } // namespace
 
-QCoro::Task<> ActionHandler::handle(_Action action, int index, ItemWithTags itemWithTags, PracticeItemsModel &list)
+QCoro::Task<> ActionHandler::handle(RowAction action, ItemWithTags itemWithTags, PracticeItemsModel &list)
 {
     const qint64 id = itemWithTags.item.id();
-    if (action == _Action::edit) {
+    if (action == RowAction::edit) {
         co_await toEditor(id);
         co_return;
     }
     QPointer<PracticeItemsModel> alive = &list;
-    co_await db().itemsDao().remove(id);
+    // By id: other rows may have gone while this one waited.
+    co_await PracticeService::g().remove(id);
     if (alive)
-        alive->removeAt(index);
-    PracticeService::g().remove(id);
+        alive->removeItem(id);
+    co_await db().itemsDao().remove(id);
 }

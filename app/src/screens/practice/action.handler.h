@@ -7,13 +7,13 @@
 class PracticeItemsModel;
 
 // The actions of a practice list row's menu, in menu order.
-enum class _Action { remove, edit };
+enum class RowAction { remove, edit };
 
 class ActionHandler
 {
 public:
-    // "Edit Practice Item" opens the editor; "Remove from Practice" deletes
-    // the local rows, drops the row from `list`, then leaves the practice
-    // list (no confirmation).
-    static QCoro::Task<> handle(_Action action, int index, ItemWithTags itemWithTags, PracticeItemsModel &list);
+    // "Edit Practice Item" opens the editor; "Remove from Practice" takes the
+    // item off the practice list (the change committed to the outbox), drops
+    // its row from `list` and deletes the local rows (no confirmation).
+    static QCoro::Task<> handle(RowAction action, ItemWithTags itemWithTags, PracticeItemsModel &list);
 };

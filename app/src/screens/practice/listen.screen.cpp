@@ -1,12 +1,11 @@
 #include "listen.screen.h"
 
-#include "db/database.h"
-#include "db/recordings.dao.h"
 #include "globals/dev.global.h"
 #include "karaoke.text.h"
 #include "platform/audio.player.h"
 #include "platform/platform.factory.h"
 #include "platform/text.to.speech.h"
+#include "services/kept.recordings.h"
 
 namespace {
 
@@ -64,10 +63,10 @@ QCoro::Task<> ListenScreen::_checkForRecording()
 {
     const auto alive = guard();
     const qint64 itemId = itemWithTags().item.id();
-    std::optional<Recording> recording;
+    std::optional<QString> recording;
     QString failure;
     try {
-        recording = co_await db().recordingsDao().getByItemId(itemId);
+        recording = co_await KeptRecordings::find(itemId);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -77,7 +76,7 @@ QCoro::Task<> ListenScreen::_checkForRecording()
     if (!failure.isEmpty())
         d(errorLine(failure));
     if (recording)
-        m_recordingPath = recording->filePath();
+        m_recordingPath = *recording;
     else
         _initTts();
     co_await _play();

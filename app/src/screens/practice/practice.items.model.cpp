@@ -2,6 +2,8 @@
 
 #include "screens/item/item.tags.widget.h"
 
+#include <algorithm>
+
 int PracticeItemsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -19,6 +21,10 @@ QVariant PracticeItemsModel::data(const QModelIndex &index, int role) const
         return entry.item.id();
     case TagsRole:
         return ItemTagsWidget::toVariantList(entry.tags);
+    case TextMissingRole:
+        // A passage is held as its version code (the rule of ScriptureHelper).
+        return !entry.scripture && entry.item.content().size() <= 10
+            && std::any_of(entry.tags.cbegin(), entry.tags.cend(), isBibleTag);
     default:
         return {};
     }
@@ -26,13 +32,16 @@ QVariant PracticeItemsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PracticeItemsModel::roleNames() const
 {
-    return {{TitleRole, "title"}, {ItemIdRole, "itemId"}, {TagsRole, "tags"}};
+    return {{TitleRole, "title"}, {ItemIdRole, "itemId"}, {TagsRole, "tags"}, {TextMissingRole, "textMissing"}};
 }
 
-void PracticeItemsModel::removeAt(int row)
+void PracticeItemsModel::removeItem(qint64 itemId)
 {
-    if (row < 0 || row >= m_items.size())
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+                                    [itemId](const ItemWithTags &i) { return i.item.id() == itemId; });
+    if (found == m_items.cend())
         return;
+    const int row = int(found - m_items.cbegin());
     beginRemoveRows({}, row, row);
     m_items.removeAt(row);
     endRemoveRows();

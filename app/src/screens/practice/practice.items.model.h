@@ -13,7 +13,8 @@ class PracticeItemsModel : public LoadingListModel
     QML_UNCREATABLE("Owned by the practice list screen")
 
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, ItemIdRole, TagsRole };
+    // textMissing: a passage whose text could not be fetched.
+    enum Role { TitleRole = Qt::UserRole + 1, ItemIdRole, TagsRole, TextMissingRole };
 
     using LoadingListModel::LoadingListModel;
 
@@ -23,7 +24,8 @@ public:
 
     const QList<ItemWithTags> &items() const { return m_items; }
     void setItems(QList<ItemWithTags> items) { resetRows(m_items, std::move(items)); }
-    void removeAt(int row);
+    // The row of the item, wherever it is now; none when it is gone already.
+    void removeItem(qint64 itemId);
     using LoadingListModel::setLoading;
 
     // The scripture title when the passage is resolved, else the item's own.

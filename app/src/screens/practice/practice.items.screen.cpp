@@ -2,9 +2,11 @@
 
 #include "action.handler.h"
 #include "globals/dev.global.h"
-#include "helpers/material.helper.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
+
+#include <QLocale>
 
 PracticeItemsScreen::PracticeItemsScreen()
     : Screen(QStringLiteral("practice/PracticeItemsScreenView.qml"))
@@ -12,6 +14,8 @@ PracticeItemsScreen::PracticeItemsScreen()
     m_items.setLoading(true);
     if (gi.isRegistered<PracticeService>()) {
         connect(&PracticeService::g(), &PracticeService::changed, this, &PracticeItemsScreen::reload);
+        connect(&PracticeService::g(), &PracticeService::loadStateChanged, this,
+                &PracticeItemsScreen::loadProblemChanged);
         reload();
     }
 }
@@ -34,6 +38,21 @@ QCoro::Task<> PracticeItemsScreen::reload()
     m_items.setLoading(false);
 }
 
+QString PracticeItemsScreen::loadProblem() const
+{
+    if (!gi.isRegistered<PracticeService>() || !PracticeService::g().loadFailed())
+        return {};
+    if (const auto since = PracticeService::g().offlineSince())
+        return tr("Offline — your list as of %1").arg(QLocale().toString(*since, QLocale::ShortFormat));
+    return tr("Couldn't load your list");
+}
+
+void PracticeItemsScreen::retryLoad()
+{
+    if (gi.isRegistered<PracticeService>())
+        PracticeService::g().reload();
+}
+
 void PracticeItemsScreen::open(int row)
 {
     if (row < 0 || row >= m_items.count())
@@ -43,12 +62,12 @@ void PracticeItemsScreen::open(int row)
 
 void PracticeItemsScreen::removeFromPractice(int row)
 {
-    runAction(int(_Action::remove), row);
+    runAction(int(RowAction::remove), row);
 }
 
 void PracticeItemsScreen::editPracticeItem(int row)
 {
-    runAction(int(_Action::edit), row);
+    runAction(int(RowAction::edit), row);
 }
 
 QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
@@ -56,7 +75,7 @@ QCoro::Task<> PracticeItemsScreen::runAction(int action, int row)
     if (row < 0 || row >= m_items.count())
         co_return;
     try {
-        co_await ActionHandler::handle(_Action(action), row, m_items.items().at(row), m_items);
+        co_await ActionHandler::handle(RowAction(action), m_items.items().at(row), m_items);
     } catch (const std::exception &error) {
         snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
     }

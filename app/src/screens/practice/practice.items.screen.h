@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/screen.h"
 #include "practice.items.model.h"
-#include "screens/screen.h"
 
 #include <QCoroTask>
 
@@ -13,6 +13,8 @@ class PracticeItemsScreen : public Screen
     QML_ELEMENT
     QML_UNCREATABLE("A tab of the root screen")
     Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
+    // Empty when the list loaded; else what the user sees instead.
+    Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY loadProblemChanged)
 
 public:
     PracticeItemsScreen();
@@ -23,6 +25,11 @@ public:
     Q_INVOKABLE void open(int row);
     Q_INVOKABLE void removeFromPractice(int row);
     Q_INVOKABLE void editPracticeItem(int row);
+    QString loadProblem() const;
+    Q_INVOKABLE void retryLoad();
+
+Q_SIGNALS:
+    void loadProblemChanged();
 
 private:
     QCoro::Task<> reload();

@@ -1,9 +1,9 @@
 #include "practice.mode.screen.h"
 
-#include "helpers/material.helper.h"
+#include "helpers/frame.scheduler.h"
 #include "karaoke.text.h"
 #include "practice.items.model.h"
-#include "services/frame.scheduler.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/practice.service.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "http/item.with.tags.h"
+#include "navigation/screen.h"
 #include "practice.mode.h"
-#include "screens/screen.h"
 
 #include <QCoroTask>
 #include <QTimer>

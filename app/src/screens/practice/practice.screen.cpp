@@ -1,12 +1,12 @@
 #include "practice.screen.h"
 
-#include "helpers/material.helper.h"
 #include "listen.screen.h"
 #include "look.screen.h"
 #include "practice.items.model.h"
 #include "practice.mode.h"
 #include "rearrange.screen.h"
 #include "record.screen.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "speak.screen.h"
 #include "type.screen.h"

@@ -1,7 +1,7 @@
 #include "rearrange.instructions.h"
 
 #include "services/nav.service.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 
 RearrangeInstructions::RearrangeInstructions()
     : Screen(QStringLiteral("practice/RearrangeInstructionsView.qml"))

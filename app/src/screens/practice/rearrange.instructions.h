@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 // The rearrange mode's "How to Play" dialog. "OK" remembers that it was
 // seen; dismissing it otherwise (a click beside it, Escape) does not, so it

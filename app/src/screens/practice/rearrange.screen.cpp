@@ -1,9 +1,9 @@
 #include "rearrange.screen.h"
 
+#include "helpers/frame.scheduler.h"
+#include "helpers/word.helper.h"
 #include "rearrange.instructions.h"
-#include "services/frame.scheduler.h"
 #include "services/nav.service.h"
-#include "services/word.service.h"
 
 #include <QRandomGenerator>
 

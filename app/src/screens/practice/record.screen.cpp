@@ -1,10 +1,9 @@
 #include "record.screen.h"
 
-#include "db/database.h"
-#include "db/recordings.dao.h"
 #include "globals/dev.global.h"
 #include "platform/audio.recorder.h"
 #include "platform/paths.h"
+#include "services/kept.recordings.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -75,7 +74,7 @@ QCoro::Task<> RecordScreen::_stopRecording()
 
 QCoro::Task<> RecordScreen::storePath(qint64 itemId, QString path)
 {
-    co_await db().recordingsDao().upsert(itemId, path);
+    co_await KeptRecordings::keep(itemId, path);
 }
 
 // Leaving while recording keeps the recording: stop it and store its path,
@@ -91,6 +90,6 @@ void RecordScreen::onClose()
         if (recorder)
             recorder->releaseMicrophone();
         if (path)
-            co_await db().recordingsDao().upsert(itemId, *path);
+            co_await KeptRecordings::keep(itemId, *path);
     }(&m_recorder, itemWithTags().item.id(), kept);
 }

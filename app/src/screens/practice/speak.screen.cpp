@@ -1,9 +1,9 @@
 #include "speak.screen.h"
 
 #include "globals/dev.global.h"
+#include "helpers/frame.scheduler.h"
 #include "helpers/string.helper.h"
-#include "services/frame.scheduler.h"
-#include "services/word.service.h"
+#include "helpers/word.helper.h"
 
 #include <QCoroTimer>
 #include <QPointer>

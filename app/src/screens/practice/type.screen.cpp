@@ -1,7 +1,7 @@
 #include "type.screen.h"
 
-#include "services/storage.service.h"
-#include "services/word.service.h"
+#include "helpers/word.helper.h"
+#include "storage/storage.service.h"
 
 TypeScreen::TypeScreen(ItemWithTags itemWithTags)
     : PracticeModeScreen(QStringLiteral("practice/TypeScreenView.qml"), PracticeMode::type, std::move(itemWithTags))

@@ -1,7 +1,7 @@
 #include "settings.screen.h"
 
-#include "theme.service.h"
-#include "theme.state.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
 
 SettingsScreen::SettingsScreen()
     : Screen(QStringLiteral("settings/SettingsScreenView.qml"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 // Shows and switches the dark-mode flag.
 class SettingsScreen : public Screen

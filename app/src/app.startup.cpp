@@ -1,27 +1,50 @@
-#include "service.helper.h"
+#include "app.startup.h"
 
-#include "app.state.h"
 #include "db/database.h"
-#include "helpers/material.helper.h"
 #include "http/http.client.h"
-#include "screens/settings/theme.service.h"
-#include "screens/settings/theme.state.h"
+#include "screens/dialogs/dialogs.h"
+#include "screens/screens.h"
+#include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/nav.service.h"
+#include "services/outbox.service.h"
 #include "services/practice.service.h"
 #include "services/socket.service.h"
-#include "services/storage.service.h"
 #include "services/tag.service.h"
+#include "storage/storage.service.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
+
+#include <memory>
+#include <utility>
 
 void alertWhenServerUnreachable()
 {
+    // Once until the server answers again: requests retried in the
+    // background must not raise one alert after another.
+    auto alerted = std::make_shared<bool>(false);
     // Tied to this run's navigation service: a restart drops the old link.
-    QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [] {
+    QObject::connect(&httpClient(), &HttpClient::serverUnreachable, &NavService::g(), [alerted] {
+        if (std::exchange(*alerted, true))
+            return;
         // Not awaited: the failed request still returns at once.
         alert(QStringLiteral("Internet Connection"),
               QStringLiteral("Unable to connect to the server. Please check your internet connection."));
     });
+    QObject::connect(&httpClient(), &HttpClient::requestSucceeded, &NavService::g(), [alerted] { *alerted = false; });
+}
+
+NavService &registerNavService()
+{
+    return gi.registerSingleton(std::make_unique<NavService>(&Screens::build));
+}
+
+AuthenticatedService &registerAuthenticatedService()
+{
+    auto &service = gi.registerSingleton(std::make_unique<AuthenticatedService>(&initServices));
+    service.logoutOnUnauthorized(httpClient());
+    return service;
 }
 
 QCoro::Task<> initCoreServices()
@@ -30,11 +53,11 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>(nullptr));
-    gi.registerSingleton(std::make_unique<NavService>(nullptr));
+    registerNavService();
     co_await initDatabase();
     co_await initHttpClient();
     alertWhenServerUnreachable();
-    auto &authenticated = gi.registerSingleton(std::make_unique<AuthenticatedService>());
+    auto &authenticated = registerAuthenticatedService();
     co_await authenticated.init();
     if (authenticated.isAuthenticated())
         co_await initServices();
@@ -46,6 +69,8 @@ QCoro::Task<> initServices()
         co_return;
     gi.registerSingleton(std::make_unique<SocketService>());
     gi.registerSingleton(std::make_unique<TagService>());
+    auto &outbox = gi.registerSingleton(std::make_unique<OutboxService>());
+    QObject::connect(&outbox, &OutboxService::refused, &outbox, [](const QString &reason) { snackbar(reason); });
     gi.registerSingleton(std::make_unique<PracticeService>());
     // Follows the practice service registered just before it.
     gi.registerSingleton(std::make_unique<BrowseService>());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "navigation/screen.h"
 
 #include <QCoroTask>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/tags.db.h"
-#include "services/service.registry.h"
+#include "globals/service.registry.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screen.h"
+#include "screen.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "theme.service.h"
 
 #include "globals/dev.global.h"
-#include "services/storage.service.h"
+#include "storage/storage.service.h"
 #include "theme.state.h"
 
 void ThemeService::init()

@@ -1,6 +1,6 @@
 #include "screen.h"
 
-#include "services/navigator.h"
+#include "navigator.h"
 
 Screen::Screen(QString view, QObject *parent)
     : QObject(parent)

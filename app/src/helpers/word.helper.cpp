@@ -1,4 +1,4 @@
-#include "word.service.h"
+#include "word.helper.h"
 
 namespace {
 

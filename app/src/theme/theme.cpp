@@ -1,6 +1,6 @@
 #include "theme.h"
 
-#include "screens/settings/theme.state.h"
+#include "theme.state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "material.helper.h"
+#include "dialogs.h"
 
 #include "services/nav.service.h"
 

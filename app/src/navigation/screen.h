@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Navigator;
-Q_MOC_INCLUDE("services/navigator.h")
+Q_MOC_INCLUDE("navigation/navigator.h")
 
 // A screen or dialog on a navigator, which owns it. Once it is closed
 // (finished, popped, replaced or removed) `mounted` is false for good; the

@@ -1,0 +1,43 @@
+#include "snapshot.h"
+
+#include "user.state.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<> Snapshot::replace(QDateTime taken, QList<std::pair<qint64, QString>> entries)
+{
+    return m_state.database().run([taken = taken.toUTC().toString(Qt::ISODateWithMs), entries](SqlConnection &c) {
+        c.exec(u"BEGIN IMMEDIATE"_s);
+        try {
+            c.exec(u"DELETE FROM snapshot"_s);
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                c.exec(u"INSERT INTO snapshot (position, item_id, entry) VALUES (?, ?, ?)"_s,
+                       {i, entries[i].first, entries[i].second});
+            c.exec(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('snapshot_taken', ?)"_s, {taken});
+            c.exec(u"COMMIT"_s);
+        } catch (...) {
+            c.exec(u"ROLLBACK"_s);
+            throw;
+        }
+    });
+}
+
+QCoro::Task<std::optional<SnapshotData>> Snapshot::load()
+{
+    return m_state.database().run([](SqlConnection &c) -> std::optional<SnapshotData> {
+        const QVariant taken = c.scalar(u"SELECT value FROM meta WHERE key = 'snapshot_taken'"_s);
+        if (!taken.isValid())
+            return std::nullopt;
+        SnapshotData data{QDateTime::fromString(taken.toString(), Qt::ISODateWithMs), {}};
+        data.entries = c.select(u"SELECT entry FROM snapshot ORDER BY position"_s, {},
+                                [](const SqlRow &row) { return row.text(u"entry"_s); });
+        return data;
+    });
+}
+
+QCoro::Task<QList<qint64>> Snapshot::itemIds()
+{
+    return m_state.database().run([](SqlConnection &c) {
+        return c.select(u"SELECT item_id FROM snapshot"_s, {}, [](const SqlRow &row) { return row.integer(u"item_id"_s); });
+    });
+}

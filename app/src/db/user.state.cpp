@@ -1,0 +1,111 @@
+#include "user.state.h"
+
+#include "db.exception.h"
+#include "globals/dev.global.h"
+#include "platform/paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int stateVersion = 1;
+
+// Migrations by version: entry n brings a file from version n to n + 1.
+const QList<QStringList> &migrations()
+{
+    static const QList<QStringList> steps{{
+        u"CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"_s,
+        u"CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
+        " item_id INTEGER NOT NULL, body TEXT NOT NULL, created TEXT NOT NULL,"
+        " attempts INTEGER NOT NULL DEFAULT 0, next_attempt TEXT NOT NULL, last_error TEXT NOT NULL DEFAULT '')"_s,
+        u"CREATE TABLE snapshot (position INTEGER PRIMARY KEY NOT NULL, item_id INTEGER NOT NULL,"
+        " entry TEXT NOT NULL)"_s,
+        u"CREATE TABLE recordings (item_id INTEGER PRIMARY KEY NOT NULL, path TEXT NOT NULL)"_s,
+    }};
+    return steps;
+}
+
+void openState(SqlConnection &connection, qint64 userId)
+{
+    connection.scalar(u"PRAGMA journal_mode = WAL"_s);
+    connection.exec(u"PRAGMA synchronous = FULL"_s);
+    const QString check = connection.scalar(u"PRAGMA quick_check"_s).toString();
+    if (check != u"ok"_s)
+        throw DatabaseException(u"integrity check: "_s + check);
+    const int from = connection.scalar(u"PRAGMA user_version"_s).toInt();
+    if (from > stateVersion)
+        throw DatabaseException(u"state version %1 is newer than %2"_s.arg(from).arg(stateVersion));
+    for (int version = from; version < stateVersion; ++version) {
+        connection.exec(u"BEGIN IMMEDIATE"_s);
+        try {
+            for (const QString &statement : migrations().at(version))
+                connection.exec(statement);
+            if (version == 0)
+                connection.exec(u"INSERT INTO meta (key, value) VALUES ('user_id', ?)"_s, {userId});
+            connection.exec(u"PRAGMA user_version = %1"_s.arg(version + 1));
+            connection.exec(u"COMMIT"_s);
+        } catch (...) {
+            connection.exec(u"ROLLBACK"_s);
+            throw;
+        }
+    }
+    // A file copied from another user's data folder is never used.
+    const QVariant owner = connection.scalar(u"SELECT value FROM meta WHERE key = 'user_id'"_s);
+    if (owner.toLongLong() != userId)
+        throw DatabaseException(u"the state belongs to user %1"_s.arg(owner.toString()));
+}
+
+} // namespace
+
+UserState::UserState(qint64 userId, QString filePath)
+    : m_userId(userId)
+    , m_filePath(std::move(filePath))
+    , m_database(std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); }))
+{
+}
+
+QCoro::Task<> UserState::open()
+{
+    QString problem;
+    try {
+        co_await m_database->run([](SqlConnection &) {});
+        co_return;
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    setAside(problem);
+    co_await m_database->run([](SqlConnection &) {});
+}
+
+void UserState::setAside(const QString &problem)
+{
+    const qint64 userId = m_userId;
+    m_database.reset(); // closes the connection
+    const QString aside = m_filePath + u".unreadable-"_s
+        + QDateTime::currentDateTime().toString(u"yyyyMMddTHHmmsszzz"_s);
+    const bool moved = QFile::rename(m_filePath, aside);
+    for (const QString &suffix : {u"-wal"_s, u"-shm"_s}) {
+        if (moved)
+            QFile::rename(m_filePath + suffix, aside + suffix);
+        else
+            QFile::remove(m_filePath + suffix);
+    }
+    d(moved ? u"state: %1 could not be read (%2); kept as %3, starting empty"_s.arg(m_filePath, problem, aside)
+            : u"state: %1 could not be read (%2) nor moved aside"_s.arg(m_filePath, problem));
+    m_database = std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); });
+}
+
+QString UserState::filePathFor(qint64 userId)
+{
+    return QDir(documentsDirectory()).filePath(u"state-%1.sqlite"_s.arg(userId));
+}
+
+void UserState::remove(const QString &filePath)
+{
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+        QFile::remove(filePath + suffix);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+// The user's own recordings, indexed in their state file so they outlast
+// the run; without a state file, in this run's store only.
+namespace KeptRecordings {
+
+// Indexes the finished recording; a file it replaces is deleted.
+QCoro::Task<> keep(qint64 itemId, QString path);
+// The item's recording, when its file is still there.
+QCoro::Task<std::optional<QString>> find(qint64 itemId);
+// Drops the item's recording and deletes its file.
+QCoro::Task<> forget(qint64 itemId);
+
+} // namespace KeptRecordings

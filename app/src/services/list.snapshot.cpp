@@ -1,0 +1,103 @@
+#include "list.snapshot.h"
+
+#include "db/database.h"
+#include "db/json.text.h"
+#include "db/scriptures.db.h"
+#include "db/snapshot.h"
+#include "http/json.decode.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ListSnapshot {
+
+QString toJson(const PracticeWithItemWithTags &entry)
+{
+    const ItemWithTags &it = entry.itemWithTags;
+    QJsonArray tags;
+    for (const Tag &tag : it.tags)
+        tags.append(decodeJsonObject(tag.toJson()));
+    QJsonObject json{{u"practice"_s, decodeJsonObject(entry.practice.toJson())},
+                     {u"item"_s, decodeJsonObject(it.item.toJson())},
+                     {u"tags"_s, tags}};
+    if (it.scripture)
+        json.insert(u"scripture"_s, decodeJsonObject(it.scripture->toJson()));
+    if (it.copyright)
+        json.insert(u"copyright"_s, *it.copyright);
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+PracticeWithItemWithTags fromJson(const QString &text)
+{
+    const QJsonObject json = decodeJsonObject(text);
+    PracticeWithItemWithTags entry{Practice::fromJson(json.value(u"practice"_s).toObject()), ItemWithTags::fromJson(json)};
+    if (json.value(u"scripture"_s).isObject())
+        entry.itemWithTags.scripture = ScriptureReference::fromJson(json.value(u"scripture"_s).toObject());
+    if (json.value(u"copyright"_s).isString())
+        entry.itemWithTags.copyright = json.value(u"copyright"_s).toString();
+    return entry;
+}
+
+QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list)
+{
+    QList<std::pair<qint64, QString>> rows;
+    rows.reserve(list.size());
+    for (const PracticeWithItemWithTags &entry : list)
+        rows.append({entry.itemWithTags.item.id(), toJson(entry)});
+    co_await Snapshot(state).replace(QDateTime::currentDateTimeUtc(), std::move(rows));
+}
+
+QCoro::Task<std::optional<Taken>> read(UserState &state)
+{
+    const std::optional<SnapshotData> data = co_await Snapshot(state).load();
+    if (!data)
+        co_return std::nullopt;
+    Taken taken{data->taken.toLocalTime(), {}};
+    for (const QString &text : data->entries)
+        taken.list.append(fromJson(text));
+    co_return taken;
+}
+
+void applyPending(QList<PracticeWithItemWithTags> &list, const QList<OutboxEntry> &pending)
+{
+    for (const OutboxEntry &change : pending) {
+        const auto entry = std::find_if(list.begin(), list.end(), [&](const PracticeWithItemWithTags &e) {
+            return e.itemWithTags.item.id() == change.itemId;
+        });
+        if (entry == list.end())
+            continue;
+        if (change.kind == "delete"_L1) {
+            list.erase(entry);
+        } else if (change.kind == "update"_L1) {
+            const Practice graded = Practice::fromJson(decodeJsonObject(change.body));
+            entry->practice = Practice(entry->practice.userId(), graded.itemId(), graded.schedule());
+        }
+    }
+}
+
+// Not a coroutine: GCC 12 destroys a lambda temporary that is part of a
+// co_await expression twice.
+QCoro::Task<> seedPassageCache(QList<PracticeWithItemWithTags> list)
+{
+    QList<Scripture> passages;
+    QList<CopyrightData> notices;
+    for (const PracticeWithItemWithTags &entry : list) {
+        const ItemWithTags &it = entry.itemWithTags;
+        if (it.scripture)
+            passages.append(Scripture::fromLists(it.scripture->reference, it.scripture->version, it.scripture->title,
+                                                 it.scripture->verseNumbers, it.scripture->verses));
+        if (it.scripture && it.copyright)
+            notices.append(CopyrightData(it.item.content(), *it.copyright));
+    }
+    return db().run([passages, notices](SqlConnection &c) {
+        for (const Scripture &passage : passages)
+            c.insert(Scriptures::info(), passage.columns(), OnConflict::ignore);
+        for (const CopyrightData &notice : notices)
+            c.insert(Copyright::info(), notice.columns(), OnConflict::ignore);
+    });
+}
+
+} // namespace ListSnapshot

@@ -1,0 +1,259 @@
+#include "outbox.service.h"
+
+#include "db/recordings.index.h"
+#include "db/user.state.h"
+#include "globals/dev.global.h"
+#include "http/http.client.h"
+#include "http/http.practice.h"
+#include "services/authenticated.service.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QFile>
+#include <QPointer>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+void log(const QString &message)
+{
+    d(QStringLiteral("outbox: ") + message, DebugName::http);
+}
+
+// A 4xx the server will give again whatever the wait; 401 waits for the
+// next sign-in instead.
+bool isRefusal(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
+QString reasonOf(const HttpResponse &response)
+{
+    const QString body = response.body.value_or(QString()).trimmed().left(300);
+    return body.isEmpty() ? QStringLiteral("status %1").arg(response.statusCode.value_or(0)) : body;
+}
+
+QString describe(const OutboxEntry &entry)
+{
+    if (entry.kind == QLatin1String("create"))
+        return QStringLiteral("Adding item %1 to your practice list").arg(entry.itemId);
+    if (entry.kind == QLatin1String("delete"))
+        return QStringLiteral("Removing item %1 from your practice list").arg(entry.itemId);
+    return QStringLiteral("A practice of item %1").arg(entry.itemId);
+}
+
+} // namespace
+
+OutboxService::OutboxService(QObject *parent)
+    : QObject(parent)
+{
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &OutboxService::kick);
+    connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
+        if (!m_sending && m_waiting > 0)
+            kick();
+    });
+    if (gi.isRegistered<AuthenticatedService>()) {
+        auto &authenticated = AuthenticatedService::g();
+        const auto follow = [this, &authenticated] {
+            const auto &user = authenticated.user();
+            openFor(user ? std::optional(user->id) : std::nullopt);
+        };
+        connect(&authenticated, &AuthenticatedService::userChanged, this, follow);
+        follow();
+    }
+}
+
+OutboxService::~OutboxService()
+{
+    // Destroyed with the registry at exit, Qt's SQL globals may be gone:
+    // the process ends anyway, so the connection is left open (each commit
+    // is on disk already).
+    if (!QCoreApplication::instance())
+        new std::shared_ptr<UserState>(std::move(m_state));
+}
+
+QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
+{
+    if (m_state && userId == m_state->userId())
+        co_return;
+    m_retry.stop();
+    m_state.reset();
+    setWaiting(0);
+    const quint64 opening = ++m_openings; // a later user change wins
+    if (!userId) {
+        m_opening = false;
+        Q_EMIT opened();
+        co_return;
+    }
+    const QPointer<OutboxService> alive(this);
+    auto state = std::make_shared<UserState>(*userId, UserState::filePathFor(*userId));
+    m_opening = true;
+    int waiting = 0;
+    try {
+        co_await state->open();
+        waiting = co_await Outbox(*state).count();
+    } catch (const std::exception &error) {
+        log(QStringLiteral("the state file cannot be used: ") + QString::fromUtf8(error.what()));
+        state.reset();
+    }
+    if (!alive || opening != m_openings)
+        co_return;
+    m_opening = false;
+    m_state = std::move(state);
+    setWaiting(waiting);
+    Q_EMIT opened();
+    if (waiting > 0)
+        kick();
+}
+
+QCoro::Task<> OutboxService::ready()
+{
+    if (m_opening)
+        co_await qCoro(this, &OutboxService::opened);
+}
+
+QCoro::Task<> OutboxService::enqueue(QString kind, qint64 itemId, QString body)
+{
+    co_await ready();
+    if (!m_state) {
+        sendUnkept(std::move(kind), itemId, std::move(body));
+        co_return;
+    }
+    co_await Outbox(*m_state).add(std::move(kind), itemId, std::move(body));
+    setWaiting(m_waiting + 1);
+    kick();
+}
+
+void OutboxService::sendUnkept(QString kind, qint64 itemId, QString body)
+{
+    [](QString kind, qint64 itemId, QString body) -> QCoro::Task<> {
+        const HttpResponse response = co_await HttpPractice::send(kind, itemId, body);
+        if (response.statusCode.value_or(499) / 100 != 2)
+            log(QStringLiteral("%1 of item %2 not kept and not sent").arg(kind).arg(itemId));
+    }(std::move(kind), itemId, std::move(body));
+}
+
+QCoro::Task<QList<OutboxEntry>> OutboxService::pending()
+{
+    co_await ready();
+    if (!m_state)
+        co_return QList<OutboxEntry>();
+    co_return co_await Outbox(*m_state).all();
+}
+
+QCoro::Task<> OutboxService::sendNow()
+{
+    co_await ready();
+    if (m_sending)
+        co_await qCoro(this, &OutboxService::idle);
+    else
+        co_await pump();
+}
+
+void OutboxService::kick()
+{
+    if (!m_sending)
+        pump();
+}
+
+std::chrono::seconds OutboxService::retryDelay(int attempts)
+{
+    return std::min(std::chrono::seconds(3 << std::clamp(attempts, 0, 7)), std::chrono::seconds(300));
+}
+
+QCoro::Task<> OutboxService::pump()
+{
+    const std::shared_ptr<UserState> state = m_state;
+    if (!state || m_sending)
+        co_return;
+    const QPointer<OutboxService> alive(this);
+    setSending(true);
+    m_retry.stop();
+    Outbox outbox(*state);
+    try {
+        while (true) {
+            const std::optional<OutboxEntry> entry = co_await outbox.first();
+            if (!alive)
+                co_return;
+            if (!entry || state != m_state)
+                break;
+            const HttpResponse response = co_await HttpPractice::send(entry->kind, entry->itemId, entry->body);
+            if (!alive)
+                co_return;
+            if (state != m_state)
+                break;
+            const int status = response.statusCode.value_or(499);
+            const bool answered = response.body.has_value();
+            if (answered && status / 100 == 2) {
+                co_await outbox.remove(entry->id);
+                if (!alive)
+                    co_return;
+                setWaiting(std::max(0, m_waiting - 1));
+                Q_EMIT delivered(entry->kind, entry->itemId, *response.body);
+                continue;
+            }
+            if (answered && isRefusal(status)) {
+                co_await outbox.remove(entry->id);
+                if (!alive)
+                    co_return;
+                setWaiting(std::max(0, m_waiting - 1));
+                const QString reason = QStringLiteral("%1 was refused by the server: %2").arg(describe(*entry), reasonOf(response));
+                log(reason);
+                Q_EMIT refused(reason);
+                continue;
+            }
+            const auto delay = retryDelay(entry->attempts);
+            const QString error = answered ? QStringLiteral("status %1").arg(status) : QStringLiteral("no answer");
+            log(QStringLiteral("%1 waits %2 s (%3)").arg(describe(*entry)).arg(delay.count()).arg(error));
+            co_await outbox.postpone(entry->id, QDateTime::currentDateTimeUtc().addSecs(delay.count()), error);
+            if (!alive)
+                co_return;
+            m_retry.start(delay);
+            break;
+        }
+    } catch (const std::exception &error) {
+        log(QStringLiteral("sending stopped: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        co_return;
+    setSending(false);
+    Q_EMIT idle();
+}
+
+QCoro::Task<> OutboxService::discard()
+{
+    co_await ready();
+    const std::shared_ptr<UserState> state = std::exchange(m_state, nullptr);
+    m_retry.stop();
+    setWaiting(0);
+    if (!state)
+        co_return;
+    QStringList recordings;
+    try {
+        recordings = co_await RecordingsIndex(*state).allPaths();
+    } catch (const std::exception &error) {
+        log(QStringLiteral("recordings unreadable: ") + QString::fromUtf8(error.what()));
+    }
+    for (const QString &path : recordings)
+        QFile::remove(path);
+    const QString path = state->filePath();
+    UserState::remove(path);
+}
+
+void OutboxService::setWaiting(int waiting)
+{
+    if (m_waiting == waiting)
+        return;
+    m_waiting = waiting;
+    Q_EMIT statusChanged();
+}
+
+void OutboxService::setSending(bool sending)
+{
+    if (m_sending == sending)
+        return;
+    m_sending = sending;
+    Q_EMIT statusChanged();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "db/outbox.h"
+#include "globals/service.registry.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class UserState;
+
+// Holds the signed-in user's state file and sends the changes waiting in its
+// outbox, strictly in order: an entry leaves on 2xx or on a definite refusal
+// (a 4xx other than 401, 408 and 429), which is reported once; anything else
+// keeps it, tried again after a growing wait, at once when another request
+// succeeds, and at the next start.
+class OutboxService : public QObject, public Registered<OutboxService>
+{
+    Q_OBJECT
+
+public:
+    explicit OutboxService(QObject *parent = nullptr);
+    ~OutboxService() override;
+
+    // Waits until the signed-in user's state is open (or failed to open).
+    QCoro::Task<> ready();
+    // The signed-in user's state; null when none is open.
+    UserState *state() const { return m_state.get(); }
+
+    // Commits the change (it survives the process from here on), then starts
+    // sending in the background. Without a usable state file it is sent at
+    // once and not kept. Throws when it could not be committed.
+    QCoro::Task<> enqueue(QString kind, qint64 itemId, QString body);
+    // Sends the change in the background; its outcome is only logged.
+    static void sendUnkept(QString kind, qint64 itemId, QString body);
+    // Sends what waits, in order, until the outbox is empty or a send fails.
+    QCoro::Task<> sendNow();
+    // The changes still waiting, oldest first.
+    QCoro::Task<QList<OutboxEntry>> pending();
+
+    int waiting() const { return m_waiting; }
+    bool sending() const { return m_sending; }
+
+    // Signing out: the state file and the recordings it indexes are deleted.
+    QCoro::Task<> discard();
+
+    // The wait before the next attempt after `attempts` failed ones.
+    static std::chrono::seconds retryDelay(int attempts);
+
+Q_SIGNALS:
+    void statusChanged();
+    // The server took a change; `answer` is its body.
+    void delivered(const QString &kind, qint64 itemId, const QString &answer);
+    // The server refused a change for good; `reason` is for the user.
+    void refused(const QString &reason);
+    void opened();
+    void idle();
+
+private:
+    QCoro::Task<> openFor(std::optional<qint64> userId);
+    QCoro::Task<> pump();
+    void kick();
+    void setWaiting(int waiting);
+    void setSending(bool sending);
+
+    std::shared_ptr<UserState> m_state;
+    bool m_opening = false;
+    quint64 m_openings = 0;
+    bool m_sending = false;
+    int m_waiting = 0;
+    QTimer m_retry;
+};

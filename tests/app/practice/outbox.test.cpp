@@ -1,0 +1,505 @@
+// Changes to the practice list wait in the user's state file until the real
+// kardia-server takes them; the list opens offline from its snapshot; the
+// state file survives restarts and an unreadable one is kept aside.
+#include "blocking_wait.h"
+#include "client_fixture.h"
+#include "db.fixture.h"
+#include "fault_server.h"
+#include "test_server.h"
+
+#include "db/outbox.h"
+#include "db/recordings.index.h"
+#include "db/user.state.h"
+#include "http/cookie.jar.h"
+#include "http/http.client.h"
+#include "http/http.item.h"
+#include "http/http.tag.h"
+#include "http/http.user.h"
+#include "screens/practice/action.handler.h"
+#include "screens/practice/practice.items.model.h"
+#include "services/authenticated.service.h"
+#include "services/kept.recordings.h"
+#include "services/list.snapshot.h"
+#include "services/outbox.service.h"
+#include "services/practice.service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString reader = QStringLiteral("outbox@example.org");
+
+QList<qint64> idsOf(const QList<PracticeWithItemWithTags> &list)
+{
+    QList<qint64> ids;
+    for (const auto &entry : list)
+        ids.append(entry.itemWithTags.item.id());
+    return ids;
+}
+
+QStringList kindsOf(const QList<OutboxEntry> &entries)
+{
+    QStringList kinds;
+    for (const OutboxEntry &entry : entries)
+        kinds.append(entry.kind);
+    return kinds;
+}
+
+void removeStateFiles()
+{
+    QDir folder(documentsDirectory());
+    for (const QString &name : folder.entryList({QStringLiteral("state-*")}, QDir::Files))
+        folder.remove(name);
+}
+
+// Empties the user's state in place: the registered services keep it open.
+void clearState(qint64 userId)
+{
+    UserState state(userId, UserState::filePathFor(userId));
+    blockingWait(state.open());
+    blockingWait(state.database().run([](SqlConnection &c) {
+        c.exec(QStringLiteral("DELETE FROM outbox"));
+        c.exec(QStringLiteral("DELETE FROM snapshot"));
+        c.exec(QStringLiteral("DELETE FROM recordings"));
+        c.exec(QStringLiteral("DELETE FROM meta WHERE key = 'snapshot_taken'"));
+    }));
+}
+
+QString writeFile(const QString &name)
+{
+    const QString path = QDir(documentsDirectory()).filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("audio");
+    return path;
+}
+
+QStringList keptAside(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.dir().entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+
+// The schedule only: the server keeps its own user id and time format.
+struct Steps
+{
+    qint64 grade, interval, repetition;
+    double ease;
+    friend bool operator==(const Steps &, const Steps &) = default;
+};
+
+Steps scheduleOf(const Practice &p)
+{
+    const Schedule &s = p.schedule();
+    return {s.grade, s.interval, s.repetition, s.ease};
+}
+
+} // namespace
+
+namespace QTest {
+template<>
+char *toString(const Steps &s)
+{
+    return qstrdup(QStringLiteral("grade %1 interval %2 repetition %3 ease %4")
+                       .arg(s.grade).arg(s.interval).arg(s.repetition).arg(s.ease).toUtf8().constData());
+}
+} // namespace QTest
+
+// One run of the app's list services over the signed-in user's state file.
+struct Run
+{
+    Run()
+    {
+        startRun();
+        blockingWait(outbox->ready());
+    }
+    std::unique_ptr<OutboxService> outbox = std::make_unique<OutboxService>();
+    std::unique_ptr<PracticeService> practice = std::make_unique<PracticeService>(nullptr, outbox.get());
+
+    QList<OutboxEntry> pending() const { return blockingWait(outbox->pending()); }
+    void settle() const { QTRY_VERIFY(!outbox->sending()); }
+};
+
+class OutboxTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    FaultServer m_faults;
+    QNetworkCookie m_cookie;
+    QList<ItemWithTags> m_poems;
+    ItemWithTags m_passage;
+
+    qint64 userId() const { return AuthenticatedService::g().user()->id; }
+
+    QList<PracticeWithItemWithTags> serverList() const
+    {
+        const TestServer::Reply reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, m_cookie);
+        QList<PracticeWithItemWithTags> list;
+        for (const QJsonValue &value : QJsonDocument::fromJson(reply.body).array())
+            list.append(PracticeWithItemWithTags::fromJson(value.toObject()));
+        return list;
+    }
+    std::optional<Practice> serverPractice(qint64 itemId) const
+    {
+        for (const auto &entry : serverList()) {
+            if (entry.practice.itemId() == itemId)
+                return entry.practice;
+        }
+        return std::nullopt;
+    }
+    void seed(qint64 itemId) const
+    {
+        QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(itemId), m_cookie).status,
+                 200);
+    }
+    void clearServerList() const
+    {
+        for (const auto &entry : serverList())
+            m_server.request("DELETE", QStringLiteral("practice/Delete/%1").arg(entry.practice.itemId()), {}, m_cookie);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        removeStateFiles();
+        QVERIFY(m_server.start());
+        QVERIFY(m_faults.listen());
+        startClient(m_server.baseUrl());
+        blockingWait(HttpUser::emailAuthLink(reader));
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
+        m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
+        for (const Tag &tag : blockingWait(HttpTag::get())) {
+            for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(tag.id()))) {
+                const ItemWithTags item = ItemWithTags::fromJson(json);
+                const bool bible = std::any_of(item.tags.cbegin(), item.tags.cend(), isBibleTag);
+                if (bible && item.item.title() == QStringLiteral("John 3:16"))
+                    m_passage = item;
+                else if (!bible && !std::any_of(m_poems.cbegin(), m_poems.cend(),
+                                                [&](const ItemWithTags &p) { return p.item.id() == item.item.id(); }))
+                    m_poems.append(item);
+            }
+        }
+        QVERIFY(m_poems.size() >= 3);
+        QVERIFY(m_passage.item.id() > 0);
+    }
+
+    void init()
+    {
+        httpClient().setBaseUrl(m_server.baseUrl());
+        httpClient().setTimeouts(300s, 200s);
+        m_faults.clearRequests();
+        clearServerList();
+        clearState(userId());
+    }
+
+    void changesWaitThroughFaultsAndReachTheServerInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("unreachable") << QByteArray("unreachable");
+        QTest::newRow("503") << QByteArray("503");
+        QTest::newRow("500") << QByteArray("500");
+        QTest::newRow("429") << QByteArray("429");
+        QTest::newRow("time-out") << QByteArray("time-out");
+    }
+
+    // Added, graded, added and removed while the server fails; after a
+    // restart with the server back it holds every change, in order.
+    void changesWaitThroughFaultsAndReachTheServerInOrder()
+    {
+        QFETCH(QByteArray, fault);
+        const ItemWithTags kept = m_poems.at(0);
+        const ItemWithTags dropped = m_poems.at(1);
+        std::optional<Practice> graded;
+        {
+            Run run;
+            QCOMPARE(blockingWait(run.practice->getAll()).size(), 0);
+            for (const QByteArray &path : {QByteArray("practice/Create"), QByteArray("practice/Update"),
+                                           "practice/Delete/" + QByteArray::number(dropped.item.id())}) {
+                if (fault == "time-out")
+                    m_faults.stall(path);
+                else if (fault != "unreachable")
+                    m_faults.answer(path, FaultServer::response(fault.toInt(), "busy"));
+            }
+            httpClient().setBaseUrl(fault == "unreachable" ? FaultServer::unreachableUrl() : m_faults.baseUrl());
+            httpClient().setTimeouts(300ms, 300ms);
+
+            blockingWait(run.practice->add(kept, true));
+            blockingWait(run.practice->updatePractice(kept.item.id(), 4));
+            blockingWait(run.practice->add(dropped, true));
+            blockingWait(run.practice->remove(dropped.item.id()));
+            run.settle();
+            graded = run.practice->getItem(kept.item.id())->practice;
+            QCOMPARE(kindsOf(run.pending()), (QStringList{"create", "update", "create", "delete"}));
+            QCOMPARE(run.outbox->waiting(), 4);
+            QVERIFY(run.pending().first().attempts >= 1);
+        }
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        Run restarted;
+        QCOMPARE(restarted.outbox->waiting(), 4);
+        const QList<PracticeWithItemWithTags> list = blockingWait(restarted.practice->getAll());
+        QCOMPARE(idsOf(list), QList<qint64>{kept.item.id()});
+        QCOMPARE(restarted.outbox->waiting(), 0);
+        QCOMPARE(idsOf(serverList()), QList<qint64>{kept.item.id()});
+        QCOMPARE(scheduleOf(*serverPractice(kept.item.id())), scheduleOf(*graded));
+    }
+
+    void refusalsAreShownOnceAndDropped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("404") << 404 << true;
+        QTest::newRow("400") << 400 << true;
+        QTest::newRow("408") << 408 << false;
+        QTest::newRow("503") << 503 << false;
+    }
+
+    // A refused change leaves the outbox with the server's reason, once; the
+    // next change goes on. A change that waits blocks the ones behind it.
+    void refusalsAreShownOnceAndDropped()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, dropped);
+        httpClient().setBaseUrl(m_faults.baseUrl());
+        m_faults.answer("practice/Update", FaultServer::response(status, "not on your list"));
+        m_faults.answer("practice/Delete/7", FaultServer::response(200, ""));
+        Run run;
+        QSignalSpy refused(run.outbox.get(), &OutboxService::refused);
+        blockingWait(run.outbox->enqueue(QStringLiteral("update"), 7, QStringLiteral("{\"itemId\":7}")));
+        blockingWait(run.outbox->enqueue(QStringLiteral("delete"), 7, QString()));
+        run.settle();
+
+        QCOMPARE(run.outbox->waiting(), dropped ? 0 : 2);
+        QCOMPARE(refused.size(), dropped ? 1 : 0);
+        if (dropped)
+            QVERIFY(refused.first().first().toString().contains(QLatin1String("not on your list")));
+        QList<QByteArray> paths;
+        for (const auto &request : m_faults.requests())
+            paths.append(request.path);
+        QCOMPARE(paths.contains("practice/Delete/7"), dropped);
+        if (dropped)
+            QCOMPARE(paths.count("practice/Update"), 1);
+    }
+
+    // The server unreachable at start: the list is the snapshot of the last
+    // load, graded offline; once the server answers, the grade reaches it
+    // and the list is loaded afresh, with nothing for the user to do.
+    void offlineStartOpensTheSnapshot()
+    {
+        seed(m_poems.at(2).item.id());
+        seed(m_passage.item.id());
+        QList<PracticeWithItemWithTags> online;
+        {
+            Run run;
+            online = blockingWait(run.practice->getAll());
+            QCOMPARE(online.size(), 2);
+            QVERIFY(!run.practice->loadFailed());
+        }
+
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        Run offline;
+        QSignalSpy changed(offline.practice.get(), &PracticeService::changed);
+        const QList<PracticeWithItemWithTags> list = blockingWait(offline.practice->getAll());
+        QCOMPARE(idsOf(list), idsOf(online));
+        QVERIFY(list.at(1).itemWithTags.content().contains(QLatin1String("For God so loved the world")));
+        QCOMPARE(list.at(1).itemWithTags.copyright, online.at(1).itemWithTags.copyright);
+        QVERIFY(offline.practice->loadFailed());
+        QVERIFY(offline.practice->offlineSince().has_value());
+
+        const qint64 id = m_poems.at(2).item.id();
+        blockingWait(offline.practice->updatePractice(id, 5));
+        offline.settle();
+        QCOMPARE(offline.outbox->waiting(), 1);
+        const Practice graded = offline.practice->getItem(id)->practice;
+
+        // A later offline start shows the grade that waits.
+        {
+            Run again;
+            QCOMPARE(scheduleOf(blockingWait(again.practice->getAll()).at(0).practice), scheduleOf(graded));
+        }
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(!offline.practice->loadFailed(), 15000);
+        QCOMPARE(offline.outbox->waiting(), 0);
+        QCOMPARE(scheduleOf(*serverPractice(id)), scheduleOf(graded));
+        QVERIFY(!offline.practice->offlineSince());
+        QVERIFY(changed.size() >= 1);
+    }
+
+    // A list that failed to load is not an empty list: adding an item the
+    // server already lists keeps the server's schedule, here and there.
+    void failedLoadNeverOverwritesAServerSchedule()
+    {
+        const ItemWithTags item = m_poems.at(0);
+        seed(item.item.id());
+        const QByteArray update = QStringLiteral(R"({"itemId":%1,"grade":5,"interval":6,"repetition":2,"ease":2.6,"lastChange":"2026-01-02T03:04:05"})")
+                                      .arg(item.item.id()).toUtf8();
+        QCOMPARE(m_server.request("POST", QStringLiteral("practice/Update"), update, m_cookie).status, 200);
+        const Steps kept = scheduleOf(*serverPractice(item.item.id()));
+
+        m_faults.answer("practice/Get", FaultServer::response(500, "down"));
+        httpClient().setBaseUrl(m_faults.baseUrl());
+        Run run;
+        QCOMPARE(blockingWait(run.practice->getAll()).size(), 0);
+        QVERIFY(run.practice->loadFailed());
+        QVERIFY(!run.practice->offlineSince());
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(run.practice->add(item, true));
+        QTRY_COMPARE(run.outbox->waiting(), 0);
+        QCOMPARE(scheduleOf(*serverPractice(item.item.id())), kept);
+        // The list may be reloading meanwhile: the entry is looked up each time.
+        const auto listed = [&] {
+            const auto entry = run.practice->getItem(item.item.id());
+            return entry ? std::optional(scheduleOf(entry->practice)) : std::nullopt;
+        };
+        QTRY_COMPARE(listed(), std::optional(kept));
+    }
+
+    // Two quick removals act on their own items, whatever rows they had.
+    void quickRemovalsHideTheirOwnCards()
+    {
+        for (int i = 0; i < 3; ++i)
+            seed(m_poems.at(i).item.id());
+        // The handler uses the registered service.
+        PracticeService &registered = PracticeService::g();
+        blockingWait(registered.reload());
+        QList<ItemWithTags> items;
+        for (const auto &entry : blockingWait(registered.getAll()))
+            items.append(entry.itemWithTags);
+        QCOMPARE(items.size(), 3);
+        PracticeItemsModel model;
+        model.setItems(items);
+        auto second = ActionHandler::handle(RowAction::remove, items.at(1), model);
+        auto third = ActionHandler::handle(RowAction::remove, items.at(2), model);
+        blockingWait(std::move(second));
+        blockingWait(std::move(third));
+        QCOMPARE(model.items().size(), 1);
+        QCOMPARE(model.items().first().item.id(), items.at(0).item.id());
+    }
+
+    // Once the server created the item, a local failure does not undo that:
+    // the item comes back (no second create is invited) and exists once.
+    void createdItemSurvivesALocalFailure()
+    {
+        Run run;
+        column(QStringLiteral("DROP TABLE practice_changes"));
+        column(QStringLiteral("DROP TABLE practices"));
+        const QString title = QStringLiteral("Kept once %1").arg(QDateTime::currentMSecsSinceEpoch());
+        const ItemWithTags draft{Item(0, title, QStringLiteral("Words to keep."), QStringLiteral("2026-05-01T09:30:12"), 0),
+                                 {m_poems.at(0).tags.first()}, {}, {}};
+        const std::optional<ItemWithTags> created = blockingWait(run.practice->create(draft));
+        QVERIFY(created);
+        QVERIFY(created->item.id() > 0);
+        QCOMPARE(created->item.title(), title);
+        const auto listed = serverList();
+        QCOMPARE(std::count_if(listed.cbegin(), listed.cend(),
+                               [&](const auto &e) { return e.itemWithTags.item.title() == title; }),
+                 1);
+    }
+
+    // The user's recording outlasts the run; a new one replaces the old
+    // file; removing the item from practice deletes it.
+    void recordingsLast()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        const QString first = writeFile(QStringLiteral("first.m4a"));
+        const QString second = writeFile(QStringLiteral("second.m4a"));
+        blockingWait(KeptRecordings::keep(id, first));
+        QCOMPARE(blockingWait(KeptRecordings::find(id)), first);
+
+        startRun(); // the next run's store starts empty
+        QCOMPARE(blockingWait(KeptRecordings::find(id)), first);
+        blockingWait(KeptRecordings::keep(id, second));
+        QVERIFY(!QFile::exists(first));
+        QCOMPARE(blockingWait(KeptRecordings::find(id)), second);
+
+        PracticeService &registered = PracticeService::g();
+        blockingWait(registered.reload());
+        QVERIFY(registered.contains(id));
+        blockingWait(registered.remove(id));
+        QVERIFY(!QFile::exists(second));
+        QCOMPARE(blockingWait(KeptRecordings::find(id)), std::nullopt);
+    }
+
+    void unreadableStateIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("garbage") << QByteArray("garbage");
+        QTest::newRow("truncated") << QByteArray("truncated");
+        QTest::newRow("another user's") << QByteArray("foreign");
+    }
+
+    // Kept aside and logged; a fresh state begins and takes changes.
+    void unreadableStateIsKeptAside()
+    {
+        QFETCH(QByteArray, damage);
+        const qint64 user = 900001;
+        const QString path = UserState::filePathFor(user);
+        for (const qint64 id : {user, user + 1})
+            UserState::remove(UserState::filePathFor(id));
+        for (const QString &aside : keptAside(path))
+            QFile::remove(QFileInfo(path).dir().filePath(aside));
+        if (damage == "garbage") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else {
+            const qint64 writer = damage == "foreign" ? user + 1 : user;
+            {
+                UserState state(writer, path);
+                blockingWait(state.open());
+                for (int i = 0; i < 200; ++i)
+                    blockingWait(Outbox(state).add(QStringLiteral("update"), i, QString(900, u'g')));
+                blockingWait(state.database().run([](SqlConnection &c) { c.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }));
+            }
+            if (damage == "truncated")
+                QVERIFY(QFile::resize(path, 3 * 4096));
+        }
+
+        UserState state(user, path);
+        blockingWait(state.open());
+        QCOMPARE(keptAside(path).size(), 1);
+        QCOMPARE(blockingWait(Outbox(state).count()), 0);
+        blockingWait(Outbox(state).add(QStringLiteral("delete"), 1, QString()));
+        QCOMPARE(blockingWait(Outbox(state).count()), 1);
+    }
+
+    // The state survives: a change committed is there for the next open.
+    void committedChangesOutliveTheConnection()
+    {
+        const QString path = UserState::filePathFor(900003);
+        UserState::remove(path);
+        {
+            UserState state(900003, path);
+            blockingWait(state.open());
+            blockingWait(Outbox(state).add(QStringLiteral("update"), 3, QStringLiteral("{}")));
+            QCOMPARE(blockingWait(state.database().run([](SqlConnection &c) {
+                         return c.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+                     })),
+                     QStringLiteral("wal"));
+            QCOMPARE(blockingWait(state.database().run([](SqlConnection &c) {
+                         return c.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
+                     })),
+                     2); // FULL
+        }
+        UserState reopened(900003, path);
+        blockingWait(reopened.open());
+        QCOMPARE(kindsOf(blockingWait(Outbox(reopened).all())), QStringList{QStringLiteral("update")});
+        QVERIFY(keptAside(path).isEmpty());
+    }
+};
+
+QTEST_MAIN(OutboxTest)
+#include "outbox.test.moc"
