@@ -31,6 +31,12 @@ QString numberInWords(const QString &digits);
 // no such split exists.
 std::optional<QString> phonesFromParts(const QString &word, const Lookup &lookup);
 
+// Phones for a word the dictionary lacks that is a dictionary word with one
+// of the endings the King James Version is full of: "-est", "-eth", "-ing"
+// and "-st" ("mayest", "loveth", "baptizing", "canst"). None when no stem
+// is found.
+std::optional<QString> inflectedPhones(const QString &word, const Lookup &lookup);
+
 // The passage's words in order, each with phones; words with nothing to say
 // (punctuation) or no way to pronounce them are left out.
 QList<Entry> entries(const QStringList &words, const Lookup &lookup);

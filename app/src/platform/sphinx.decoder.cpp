@@ -22,6 +22,10 @@ constexpr qint64 partialEveryMs = 100;
 constexpr qsizetype stepBytes = sampleRate * 2 / 10;
 // Held between runs at most: far more than a restart takes.
 constexpr qsizetype maxHeldBytes = sampleRate * 2 * 10;
+// Speech heard in the first utterance before the channel estimate is taken
+// from it: from less, the few sounds in it skew the estimate, and passages
+// were heard worse than with the model's own.
+constexpr qint64 primeAfterMs = 2000;
 const char *const searchName = "passage";
 // The passage search: after a word the next one is expected, and the speaker
 // leaves the passage's order with this chance; whoever (re)starts most likely
@@ -152,6 +156,7 @@ void SphinxDecoder::startRun(int run, int pauseMs, int listenMs, bool partials)
     m_sincePartialMs = 0;
     m_lastSpeechMs = 0;
     m_runAudio.clear();
+    m_runSpeechMs = 0;
     m_runClock.start();
     m_limits.start(100);
     if (m_hasSearch)
@@ -203,7 +208,12 @@ void SphinxDecoder::decode(const QByteArray &pcm)
     QElapsedTimer clock;
     clock.start();
     ps_process_raw(m_ps, reinterpret_cast<const int16 *>(pcm.constData()), size_t(samples), FALSE, FALSE);
-    const bool inSpeech = ps_get_in_speech(m_ps);
+    bool inSpeech = ps_get_in_speech(m_ps);
+    if (inSpeech && !m_channelLearned && !m_channelPrimed) {
+        m_runSpeechMs += samples * 1000 / sampleRate;
+        if (m_runSpeechMs >= primeAfterMs)
+            inSpeech = primeChannel();
+    }
     QString partial;
     m_sincePartialMs += samples * 1000 / sampleRate;
     if (inSpeech && m_partials && m_sincePartialMs >= partialEveryMs) {
@@ -225,6 +235,25 @@ void SphinxDecoder::decode(const QByteArray &pcm)
         return;
     }
     checkLimits();
+}
+
+// Ending an utterance makes the live channel estimate learn from what it
+// heard. Two seconds into the first long utterance that is done once, and
+// what was heard is decoded again from its start with the new estimate: the
+// partial results that follow are heard about as well as those of later
+// utterances, where otherwise the estimate learns only after some eight
+// seconds of speech.
+bool SphinxDecoder::primeChannel()
+{
+    m_channelPrimed = true;
+    ps_end_utt(m_ps);
+    ps_start_utt(m_ps);
+    // In steps, as live: more at once overruns the decoder's frame buffer.
+    for (qsizetype at = 0; at + 1 < m_runAudio.size(); at += stepBytes) {
+        const qsizetype size = std::min(stepBytes, m_runAudio.size() - at) / 2;
+        ps_process_raw(m_ps, reinterpret_cast<const int16 *>(m_runAudio.constData() + at), size_t(size), FALSE, FALSE);
+    }
+    return ps_get_in_speech(m_ps);
 }
 
 void SphinxDecoder::checkLimits()
@@ -249,7 +278,9 @@ void SphinxDecoder::endRun()
         QString text = hyp && *hyp ? QString::fromUtf8(hyp) : m_lastPartial;
         if (m_inUtterance && !m_channelLearned) {
             text = decodeWhole(text);
-            m_channelLearned = true;
+            // A click or a word or two says little about the channel: the
+            // next utterance is decoded twice too.
+            m_channelLearned = m_channelPrimed;
         }
         m_decodingUs += clock.nsecsElapsed() / 1000;
         m_runAudio.clear();
@@ -262,8 +293,9 @@ void SphinxDecoder::endRun()
 // Live decoding normalises the audio by a running estimate of the channel
 // (the cepstral mean) that starts from the model's training data and learns
 // the microphone only as utterances end, so the first utterance is heard
-// poorly. It is decoded once more as a whole, normalised by itself; the live
-// estimate has learnt from it for the utterances that follow.
+// poorly. Until the channel is learnt, an utterance is decoded once more as a
+// whole, normalised by itself; the live estimate has learnt from it for the
+// utterances that follow.
 QString SphinxDecoder::decodeWhole(const QString &live)
 {
     const qsizetype samples = m_runAudio.size() / 2;

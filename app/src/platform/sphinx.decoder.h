@@ -55,6 +55,9 @@ private:
     // follows the end of an utterance stays pending for the next run.
     void decodePending();
     void decode(const QByteArray &pcm);
+    // Restarts the utterance with a channel estimate learnt from it;
+    // whether speech goes on.
+    bool primeChannel();
     void checkLimits();
     void endRun();
     QString decodeWhole(const QString &live);
@@ -78,10 +81,14 @@ private:
     qint64 m_lastSpeechMs = 0;
     int m_pauseMs = 0;
     int m_listenMs = 0;
-    // Until the first utterance has ended, the channel estimate is the
-    // model's own and the run's audio is kept for a second pass.
+    // Until an utterance with enough speech to learn the channel from has
+    // ended, the channel estimate is poor and each run's audio is kept for
+    // a second pass.
     bool m_channelLearned = false;
     QByteArray m_runAudio;
+    // Such an utterance has been decoded again once with an early estimate.
+    bool m_channelPrimed = false;
+    qint64 m_runSpeechMs = 0;
 
     std::atomic<qint64> m_audioMs{0};
     std::atomic<qint64> m_decodingUs{0};
