@@ -161,6 +161,50 @@ private Q_SLOTS:
         QTRY_VERIFY(!speech().isListening());
     }
 
+    // A reciter pauses for a second between verses and at a colon: the words
+    // after each pause are followed as they are said, not left to the timer
+    // (the rest of a 50-word passage would take it over three minutes).
+    void pausingRecitationCompletes_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<int>("mostSupplied");
+        QTest::newRow("Matthew 28:19-20")
+            << QStringList{QStringLiteral("Go ye therefore, and teach all nations, baptizing them in the name of the "
+                                          "Father, and of the Son, and of the Holy Ghost:"),
+                           QStringLiteral("Teaching them to observe all things whatsoever I have commanded you:"),
+                           QStringLiteral("and, lo, I am with you alway, even unto the end of the world. Amen.")}
+            << 3;
+        QTest::newRow("Joshua 1:8")
+            << QStringList{QStringLiteral("This book of the law shall not depart out of thy mouth; but thou shalt "
+                                          "meditate therein day and night, that thou mayest observe to do according "
+                                          "to all that is written therein:"),
+                           QStringLiteral("for then thou shalt make thy way prosperous, and then thou shalt have "
+                                          "good success.")}
+            << 3;
+    }
+    void pausingRecitationCompletes()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(int, mostSupplied);
+        LogCapture log;
+        SpeakScreen *screen = openListening(listed(6, parts.join(u' ')));
+        QVERIFY(screen);
+        QVERIFY(m_rig.speak(parts));
+        QVERIFY(m_rig.silence(1));
+        const auto followed = [&] {
+            const int byTimer = int(log.messages().count(supplied));
+            return QStringLiteral("%1 of %2 words followed, %3 supplied; heard last: %4")
+                .arg(screen->matchedWordCount() - byTimer)
+                .arg(screen->totalWords())
+                .arg(byTimer)
+                .arg(screen->recognizedText());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(screen->completed(), qPrintable(followed()), 10000 + 4000 * mostSupplied);
+        qInfo().noquote() << followed();
+        QVERIFY2(log.messages().count(supplied) <= mostSupplied, qPrintable(followed()));
+        completeAndGrade(screen);
+    }
+
     // Nothing said: one word every 4 seconds, then grade 5.
     void silenceSuppliesAWordEveryFourSeconds()
     {

@@ -120,7 +120,7 @@ private Q_SLOTS:
         PocketSphinxRecognizer speech;
         Run run;
         QVERIFY(await(initialize(speech, run)));
-        speech.setExpectedWords(words);
+        speech.setExpectedWords(words, 0);
         await(listen(speech, run));
         QVERIFY(speech.isListening());
         QVERIFY(m_rig.speak(spoken));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         PocketSphinxRecognizer speech;
         Run run;
         QVERIFY(await(initialize(speech, run)));
-        speech.setExpectedWords(psalm);
+        speech.setExpectedWords(psalm, 0);
         SpeechRecognizer::ListenOptions options;
         options.pauseFor = std::chrono::milliseconds(pauseMs);
         options.listenFor = std::chrono::milliseconds(listenMs);

@@ -16,6 +16,7 @@ public:
     int listenCount = 0;
     int stopCount = 0;
     QStringList expectedWords;
+    int expectedNext = 0;
     ListenOptions lastOptions;
 
     QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) override
@@ -26,7 +27,11 @@ public:
         co_return available;
     }
 
-    void setExpectedWords(QStringList words) override { expectedWords = std::move(words); }
+    void setExpectedWords(QStringList words, int next) override
+    {
+        expectedWords = std::move(words);
+        expectedNext = next;
+    }
 
     QCoro::Task<> listen(ListenOptions options, ResultHandler onResult) override
     {

@@ -94,12 +94,50 @@ std::optional<QString> phonesFromParts(const QString &word, const Lookup &lookup
     return best[n]->second;
 }
 
+std::optional<QString> inflectedPhones(const QString &word, const Lookup &lookup)
+{
+    struct Ending
+    {
+        QLatin1StringView spelling;
+        QLatin1StringView phones;
+    };
+    static const Ending endings[] = {{QLatin1StringView("est"), QLatin1StringView("AH S T")},
+                                     {QLatin1StringView("eth"), QLatin1StringView("IH TH")},
+                                     {QLatin1StringView("ing"), QLatin1StringView("IH NG")},
+                                     {QLatin1StringView("st"), QLatin1StringView("S T")}};
+    for (const Ending &ending : endings) {
+        // A stem of two letters at least: "best" is no "b" + "-est".
+        if (!word.endsWith(ending.spelling) || word.size() < ending.spelling.size() + 2)
+            continue;
+        const QString stem = word.chopped(ending.spelling.size());
+        QStringList stems;
+        // An ending that starts with a vowel takes the place of a silent
+        // "e" ("lovest", "baptizing") or a "y" ("crieth"), or doubles the
+        // consonant before it ("sitteth"). The silent "e" comes first: the
+        // dictionary holds abbreviations such as "hat" and "mad".
+        const bool vowel = ending.spelling.startsWith(u'e') || ending.spelling.startsWith(u'i');
+        if (vowel) {
+            stems << stem + u'e';
+            if (stem.back() == u'i')
+                stems << stem.chopped(1) + u'y';
+        }
+        stems << stem;
+        if (vowel && stem.size() >= 3 && stem.back() == stem.at(stem.size() - 2))
+            stems << stem.chopped(1);
+        for (const QString &candidate : stems) {
+            if (const std::optional<QString> phones = lookup(candidate))
+                return *phones + u' ' + ending.phones;
+        }
+    }
+    return std::nullopt;
+}
+
 QList<Entry> entries(const QStringList &words, const Lookup &lookup)
 {
     QList<Entry> result;
     QHash<QString, std::optional<QString>> known;
-    for (const QString &text : words) {
-        const QString word = WordService::normalize(text);
+    for (int index = 0; index < words.size(); ++index) {
+        const QString word = WordService::normalize(words.at(index));
         if (word.isEmpty())
             continue;
         if (!known.contains(word)) {
@@ -107,11 +145,13 @@ QList<Entry> entries(const QStringList &words, const Lookup &lookup)
             if (!phones && allDigits(word))
                 phones = phonesOfWords(numberInWords(word), lookup);
             if (!phones)
+                phones = inflectedPhones(word, lookup);
+            if (!phones)
                 phones = phonesFromParts(word, lookup);
             known.insert(word, phones);
         }
         if (const std::optional<QString> &phones = known.value(word))
-            result.append({word, *phones});
+            result.append({word, *phones, index});
     }
     return result;
 }

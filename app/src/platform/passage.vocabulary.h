@@ -11,11 +11,13 @@
 // writes is the passage's own word ("23", not "twenty three").
 namespace passage {
 
-// A word the recogniser can hear: its spelling and its phones.
+// A word the recogniser can hear: its spelling, its phones and its index in
+// the passage's words.
 struct Entry
 {
     QString word;
     QString phones;
+    int index = 0;
 };
 
 // Looks a word up in the pronouncing dictionary: its phones, or none.
@@ -28,6 +30,12 @@ QString numberInWords(const QString &digits);
 // words that make it up ("shepherdess" from "shepherd" and "ess"); none when
 // no such split exists.
 std::optional<QString> phonesFromParts(const QString &word, const Lookup &lookup);
+
+// Phones for a word the dictionary lacks that is a dictionary word with one
+// of the endings the King James Version is full of: "-est", "-eth", "-ing"
+// and "-st" ("mayest", "loveth", "baptizing", "canst"). None when no stem
+// is found.
+std::optional<QString> inflectedPhones(const QString &word, const Lookup &lookup);
 
 // The passage's words in order, each with phones; words with nothing to say
 // (punctuation) or no way to pronounce them are left out.

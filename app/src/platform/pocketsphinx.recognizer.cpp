@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int bytesPerSecond = 16000 * 2;
-// How long the microphone stays open after a run, and how much of what it
-// hears meanwhile is kept for the next run.
+// How long the microphone stays open after a run; what it hears meanwhile is
+// held for the next run, so a quick restart misses nothing.
 constexpr int holdMs = 2000;
 
 QAudioFormat pcm16kMono()
@@ -93,9 +93,10 @@ void PocketSphinxRecognizer::onLoaded(bool ok, const QString &message)
     Q_EMIT loadFinished();
 }
 
-void PocketSphinxRecognizer::setExpectedWords(QStringList words)
+void PocketSphinxRecognizer::setExpectedWords(QStringList words, int next)
 {
-    QMetaObject::invokeMethod(m_decoder, "setExpectedWords", Qt::QueuedConnection, Q_ARG(QStringList, words));
+    QMetaObject::invokeMethod(m_decoder, "setExpectedWords", Qt::QueuedConnection, Q_ARG(QStringList, words),
+                              Q_ARG(int, next));
 }
 
 QCoro::Task<> PocketSphinxRecognizer::listen(ListenOptions options, ResultHandler onResult)
@@ -117,9 +118,6 @@ QCoro::Task<> PocketSphinxRecognizer::listen(ListenOptions options, ResultHandle
     QMetaObject::invokeMethod(m_decoder, "startRun", Qt::QueuedConnection, Q_ARG(int, m_run),
                               Q_ARG(int, int(options.pauseFor.count())), Q_ARG(int, int(options.listenFor.count())),
                               Q_ARG(bool, options.partialResults));
-    if (!m_between.isEmpty())
-        QMetaObject::invokeMethod(m_decoder, "feed", Qt::QueuedConnection, Q_ARG(int, m_run),
-                                  Q_ARG(QByteArray, std::exchange(m_between, {})));
     if (m_onStatus)
         m_onStatus(QString::fromLatin1(listening));
 }
@@ -148,8 +146,8 @@ bool PocketSphinxRecognizer::openMicrophone()
 void PocketSphinxRecognizer::closeMicrophone()
 {
     m_release.stop();
-    m_between.clear();
     m_input = nullptr;
+    QMetaObject::invokeMethod(m_decoder, "dropHeldAudio", Qt::QueuedConnection);
     if (m_source) {
         m_source->stop();
         delete m_source;
@@ -161,15 +159,8 @@ void PocketSphinxRecognizer::onAudio()
 {
     if (!m_input)
         return;
-    const QByteArray pcm = m_input->readAll();
-    if (m_listening) {
-        QMetaObject::invokeMethod(m_decoder, "feed", Qt::QueuedConnection, Q_ARG(int, m_run), Q_ARG(QByteArray, pcm));
-        return;
-    }
-    m_between.append(pcm);
-    const qsizetype keep = qsizetype(bytesPerSecond) * holdMs / 1000;
-    if (m_between.size() > keep)
-        m_between.remove(0, m_between.size() - keep);
+    // Between runs too: the decoder holds it for the next run.
+    QMetaObject::invokeMethod(m_decoder, "feed", Qt::QueuedConnection, Q_ARG(QByteArray, m_input->readAll()));
 }
 
 void PocketSphinxRecognizer::stop()

@@ -3,7 +3,6 @@
 #include "speech.recognizer.h"
 
 #include <QAudioDevice>
-#include <QByteArray>
 #include <QThread>
 #include <QTimer>
 
@@ -30,7 +29,7 @@ public:
     ~PocketSphinxRecognizer() override;
 
     QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) override;
-    void setExpectedWords(QStringList words) override;
+    void setExpectedWords(QStringList words, int next) override;
     QCoro::Task<> listen(ListenOptions options, ResultHandler onResult) override;
     void stop() override;
     bool isListening() const override { return m_listening; }
@@ -61,9 +60,6 @@ private:
     int m_run = 0;
     QAudioSource *m_source = nullptr;
     QIODevice *m_input = nullptr;
-    // What the microphone heard since the last run ended, for the next run:
-    // a quick restart misses nothing.
-    QByteArray m_between;
     QTimer m_release; // closes the microphone when no run follows soon
     ErrorHandler m_onError;
     StatusHandler m_onStatus;

@@ -50,9 +50,10 @@ public:
     // handlers replace those of an earlier call; may be called before every run.
     virtual QCoro::Task<bool> initialize(ErrorHandler onError, StatusHandler onStatus) = 0;
 
-    // The words the speaker is expected to say; the search is built from
-    // them and applies from the next run on. Empty: no expectation.
-    virtual void setExpectedWords(QStringList words) = 0;
+    // The words the speaker is expected to say, and the index of the one
+    // expected next (where a reciter goes on after a pause); the search is
+    // built from them and applies from the next run on. Empty: no expectation.
+    virtual void setExpectedWords(QStringList words, int next) = 0;
 
     // Starts a run and completes once it has been accepted. While a run is
     // going, that run goes on and delivers to this handler from now on.

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <pocketsphinx.h>
 #include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/fsg_model.h>
@@ -15,12 +17,21 @@ namespace {
 
 constexpr int sampleRate = 16000;
 constexpr qint64 partialEveryMs = 100;
+// Decoding steps of 100 ms: an utterance ends at most that far into audio
+// that belongs to the next.
+constexpr qsizetype stepBytes = sampleRate * 2 / 10;
+// Held between runs at most: far more than a restart takes.
+constexpr qsizetype maxHeldBytes = sampleRate * 2 * 10;
+// Speech heard in the first utterance before the channel estimate is taken
+// from it: from less, the few sounds in it skew the estimate, and passages
+// were heard worse than with the model's own.
+constexpr qint64 primeAfterMs = 2000;
 const char *const searchName = "passage";
 // The passage search: after a word the next one is expected, and the speaker
 // leaves the passage's order with this chance; whoever (re)starts most likely
-// starts over from the first word.
+// starts at the word expected next (the first, or where a pause left off).
 constexpr double leave = 0.1;
-constexpr double startOver = 0.9;
+constexpr double resume = 0.9;
 
 } // namespace
 
@@ -64,11 +75,12 @@ void SphinxDecoder::load(const QString &modelDir)
     Q_EMIT loaded(true, {});
 }
 
-void SphinxDecoder::setExpectedWords(const QStringList &words)
+void SphinxDecoder::setExpectedWords(const QStringList &words, int next)
 {
-    if (words == m_words)
+    if (words == m_words && next == m_next)
         return;
     m_words = words;
+    m_next = next;
     m_wordsChanged = true;
 }
 
@@ -99,17 +111,21 @@ void SphinxDecoder::applyWords()
     const float lw = cmd_ln_float32_r(m_config, "-lw");
     const auto cost = [&](double probability) { return int32(logmath_log(lmath, probability) * lw); };
     const int n = int(entries.size());
-    // State 0 starts, ends and leads to any word (the first most likely);
-    // state k follows word k − 1.
+    // The entry of the word expected next; past the end, the first.
+    const auto nextEntry = std::find_if(entries.begin(), entries.end(),
+                                        [this](const passage::Entry &entry) { return entry.index >= m_next; });
+    const int expected = nextEntry == entries.end() ? 0 : int(nextEntry - entries.begin());
+    // State 0 starts, ends and leads to any word (the expected one most
+    // likely); state k follows word k − 1.
     fsg_model_t *fsg = fsg_model_init(searchName, lmath, lw, n + 1);
     fsg->start_state = 0;
     fsg->final_state = 0;
-    const double first = n == 1 ? 1.0 : startOver;
+    const double likely = n == 1 ? 1.0 : resume;
     QList<int> ids;
     for (const passage::Entry &entry : entries)
         ids.append(fsg_model_word_add(fsg, entry.word.toUtf8().constData()));
     for (int k = 0; k < n; ++k) {
-        fsg_model_trans_add(fsg, 0, k + 1, cost(k == 0 ? first : (1 - first) / (n - 1)), ids[k]);
+        fsg_model_trans_add(fsg, 0, k + 1, cost(k == expected ? likely : (1 - likely) / (n - 1)), ids[k]);
         if (k + 1 < n)
             fsg_model_trans_add(fsg, k + 1, k + 2, cost(1 - leave), ids[k + 1]);
         fsg_model_null_trans_add(fsg, k + 1, 0, cost(k + 1 < n ? leave : 1.0));
@@ -140,22 +156,41 @@ void SphinxDecoder::startRun(int run, int pauseMs, int listenMs, bool partials)
     m_sincePartialMs = 0;
     m_lastSpeechMs = 0;
     m_runAudio.clear();
+    m_runSpeechMs = 0;
     m_runClock.start();
     m_limits.start(100);
     if (m_hasSearch)
         ps_start_utt(m_ps);
+    decodePending();
 }
 
-void SphinxDecoder::feed(int run, const QByteArray &pcm)
+void SphinxDecoder::feed(const QByteArray &pcm)
 {
-    if (run == m_run)
-        decode(pcm);
+    m_pending.append(pcm);
+    decodePending();
+}
+
+void SphinxDecoder::decodePending()
+{
+    const qsizetype whole = m_pending.size() / 2 * 2; // whole samples only
+    qsizetype at = 0;
+    while (m_run >= 0 && at < whole) {
+        const qsizetype size = std::min(stepBytes, whole - at);
+        decode(m_pending.sliced(at, size));
+        at += size;
+    }
+    m_pending.remove(0, std::max(at, m_pending.size() - maxHeldBytes));
 }
 
 void SphinxDecoder::stopRun(int run)
 {
     if (run == m_run)
         endRun();
+}
+
+void SphinxDecoder::dropHeldAudio()
+{
+    m_pending.clear();
 }
 
 void SphinxDecoder::decode(const QByteArray &pcm)
@@ -173,7 +208,12 @@ void SphinxDecoder::decode(const QByteArray &pcm)
     QElapsedTimer clock;
     clock.start();
     ps_process_raw(m_ps, reinterpret_cast<const int16 *>(pcm.constData()), size_t(samples), FALSE, FALSE);
-    const bool inSpeech = ps_get_in_speech(m_ps);
+    bool inSpeech = ps_get_in_speech(m_ps);
+    if (inSpeech && !m_channelLearned && !m_channelPrimed) {
+        m_runSpeechMs += samples * 1000 / sampleRate;
+        if (m_runSpeechMs >= primeAfterMs)
+            inSpeech = primeChannel();
+    }
     QString partial;
     m_sincePartialMs += samples * 1000 / sampleRate;
     if (inSpeech && m_partials && m_sincePartialMs >= partialEveryMs) {
@@ -195,6 +235,25 @@ void SphinxDecoder::decode(const QByteArray &pcm)
         return;
     }
     checkLimits();
+}
+
+// Ending an utterance makes the live channel estimate learn from what it
+// heard. Two seconds into the first long utterance that is done once, and
+// what was heard is decoded again from its start with the new estimate: the
+// partial results that follow are heard about as well as those of later
+// utterances, where otherwise the estimate learns only after some eight
+// seconds of speech.
+bool SphinxDecoder::primeChannel()
+{
+    m_channelPrimed = true;
+    ps_end_utt(m_ps);
+    ps_start_utt(m_ps);
+    // In steps, as live: more at once overruns the decoder's frame buffer.
+    for (qsizetype at = 0; at + 1 < m_runAudio.size(); at += stepBytes) {
+        const qsizetype size = std::min(stepBytes, m_runAudio.size() - at) / 2;
+        ps_process_raw(m_ps, reinterpret_cast<const int16 *>(m_runAudio.constData() + at), size_t(size), FALSE, FALSE);
+    }
+    return ps_get_in_speech(m_ps);
 }
 
 void SphinxDecoder::checkLimits()
@@ -219,7 +278,9 @@ void SphinxDecoder::endRun()
         QString text = hyp && *hyp ? QString::fromUtf8(hyp) : m_lastPartial;
         if (m_inUtterance && !m_channelLearned) {
             text = decodeWhole(text);
-            m_channelLearned = true;
+            // A click or a word or two says little about the channel: the
+            // next utterance is decoded twice too.
+            m_channelLearned = m_channelPrimed;
         }
         m_decodingUs += clock.nsecsElapsed() / 1000;
         m_runAudio.clear();
@@ -232,8 +293,9 @@ void SphinxDecoder::endRun()
 // Live decoding normalises the audio by a running estimate of the channel
 // (the cepstral mean) that starts from the model's training data and learns
 // the microphone only as utterances end, so the first utterance is heard
-// poorly. It is decoded once more as a whole, normalised by itself; the live
-// estimate has learnt from it for the utterances that follow.
+// poorly. Until the channel is learnt, an utterance is decoded once more as a
+// whole, normalised by itself; the live estimate has learnt from it for the
+// utterances that follow.
 QString SphinxDecoder::decodeWhole(const QString &live)
 {
     const qsizetype samples = m_runAudio.size() / 2;

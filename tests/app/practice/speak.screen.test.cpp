@@ -31,7 +31,9 @@ std::optional<QString> lookup(const QString &word)
     static const QHash<QString, QString> dictionary{
         {"the", "DH AH"},       {"lord", "L AO R D"},     {"shepherd", "SH EH P ER D"}, {"ess", "EH S"},
         {"twenty", "T W EH N T IY"}, {"three", "TH R IY"}, {"one", "W AH N"},         {"a", "AH"},
-        {"hundred", "HH AH N D R AH D"}, {"thirty", "TH ER D IY"}};
+        {"hundred", "HH AH N D R AH D"}, {"thirty", "TH ER D IY"}, {"may", "M EY"}, {"love", "L AH V"},
+        {"baptize", "B AE P T AY Z"}, {"sit", "S IH T"}, {"cry", "K R AY"}, {"can", "K AE N"}, {"cane", "K EY N"},
+        {"hat", "HH AE T"}, {"hate", "HH EY T"}, {"be", "B IY"}};
     const auto found = dictionary.find(word);
     return found == dictionary.end() ? std::nullopt : std::optional(*found);
 }
@@ -103,6 +105,10 @@ private Q_SLOTS:
             << QStringList{"the lord is my", "the lord", "the lord is my shepherd"} << QList<int>{4, 4, 5};
         QTest::newRow("revised words") << QStringLiteral("The Lord is my shepherd")
             << QStringList{"the lord is", "the lord is me", "the lord is me shepherd"} << QList<int>{3, 4, 5};
+        // A revision that moves the words matched so far is matched anew
+        // from where it differs.
+        QTest::newRow("revised from the start") << genesis
+            << QStringList{"and in the beginning", "in the beginning god created"} << QList<int>{3, 5};
         QTest::newRow("punctuation only") << QStringLiteral("—") << QStringList{"hallelujah", "oh"} << QList<int>{0, 1};
     }
     void matchedWords()
@@ -134,6 +140,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_speech->listenCount, 1);
         QVERIFY(screen->isListening());
         QCOMPARE(m_speech->expectedWords, (QStringList{"In", "the", "beginning"}));
+        QCOMPARE(m_speech->expectedNext, 0);
         QVERIFY(m_speech->lastOptions.partialResults);
         QCOMPARE(m_speech->lastOptions.pauseFor, 30s);
         QCOMPARE(m_speech->lastOptions.listenFor, 600s);
@@ -202,7 +209,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(screen->matchedWordCount(), 1, 1500);
     }
 
-    // A final result restarts at once; "notListening" restarts after the delay.
+    // A final result restarts at once; "notListening" restarts after the
+    // delay. Each run expects the reciter to go on where the text stands.
     void runsRestartUntilStopped()
     {
         LogCapture log;
@@ -211,6 +219,7 @@ private Q_SLOTS:
         m_speech->result(QStringLiteral("in the"), true);
         QVERIFY(log.has(QStringLiteral("onResult: setting _isListening = false")));
         QTRY_COMPARE(m_speech->listenCount, 2);
+        QCOMPARE(m_speech->expectedNext, 2);
         m_speech->status(QString::fromLatin1(SpeechRecognizer::notListening));
         QVERIFY(log.has(QStringLiteral("notListening detected")));
         QVERIFY(log.has(QStringLiteral("2 5")));
@@ -233,13 +242,27 @@ private Q_SLOTS:
     }
 
     // A word lost in a false start holds up only itself: once it is
-    // supplied, the words heard after it count.
+    // supplied, the words heard after it count, those said before a pause
+    // (a final result, and a new run) too.
+    void wordsAfterASuppliedOneCount_data()
+    {
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("one utterance") << QStringList{"final:well now lord is my shepherd"};
+        QTest::newRow("the rest after a pause") << QStringList{"final:well now lord is", "my shepherd"};
+        QTest::newRow("two pauses") << QStringList{"final:well now lord", "final:is my", "shepherd"};
+    }
     void wordsAfterASuppliedOneCount()
     {
+        QFETCH(QStringList, results);
         LogCapture log;
         SpeakScreen *screen = open(ModeFixture::itemOf(1, QStringLiteral("The Lord is my shepherd")), true, 300ms);
         QTRY_VERIFY(screen->isListening());
-        m_speech->endRun(QStringLiteral("well now lord is my shepherd"));
+        for (const QString &result : results) {
+            if (result.startsWith(QStringLiteral("final:")))
+                m_speech->endRun(result.mid(6));
+            else
+                m_speech->result(result);
+        }
         QCOMPARE(screen->matchedWordCount(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 3000);
         QCOMPARE(log.messages().count(QStringLiteral("answering for you")), 1);
@@ -355,15 +378,42 @@ private Q_SLOTS:
     void passageEntries()
     {
         const QList<passage::Entry> entries = passage::entries(
-            {"The", "LORD", "23,", "shepherdess", "—", "xyzzy", "the"}, lookup);
+            {"The", "LORD", "23,", "shepherdess", "—", "xyzzy", "the", "mayest"}, lookup);
         QStringList words, phones;
+        QList<int> indexes;
         for (const passage::Entry &entry : entries) {
             words << entry.word;
             phones << entry.phones;
+            indexes << entry.index;
         }
-        QCOMPARE(words, (QStringList{"the", "lord", "23", "shepherdess", "the"}));
+        QCOMPARE(words, (QStringList{"the", "lord", "23", "shepherdess", "the", "mayest"}));
+        QCOMPARE(indexes, (QList<int>{0, 1, 2, 3, 6, 7}));
         QCOMPARE(phones[2], QStringLiteral("T W EH N T IY TH R IY"));
         QCOMPARE(phones[3], QStringLiteral("SH EH P ER D EH S"));
+        QCOMPARE(phones[5], QStringLiteral("M EY AH S T"));
+    }
+
+    // Old verb endings and "-ing" on a dictionary word; empty: none found.
+    void inflectedWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("phones");
+        QTest::newRow("-est") << "mayest" << "M EY AH S T";
+        QTest::newRow("-eth for a silent e") << "loveth" << "L AH V IH TH";
+        QTest::newRow("-ing for a silent e") << "baptizing" << "B AE P T AY Z IH NG";
+        QTest::newRow("silent e before the stem as written") << "hateth" << "HH EY T IH TH";
+        QTest::newRow("a doubled consonant") << "sitteth" << "S IH T IH TH";
+        QTest::newRow("y as i") << "crieth" << "K R AY IH TH";
+        QTest::newRow("-st takes no silent e") << "canst" << "K AE N S T";
+        QTest::newRow("a one-letter stem") << "beth" << "";
+        QTest::newRow("no stem") << "xyzzying" << "";
+        QTest::newRow("no ending") << "shepherdess" << "";
+    }
+    void inflectedWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, phones);
+        QCOMPARE(passage::inflectedPhones(word, lookup).value_or(QString()), phones);
     }
 };
 

@@ -70,7 +70,7 @@ QCoro::Task<> SpeakScreen::_startListening()
     if (!alive || !available)
         co_return;
     setListening(true);
-    m_speech.setExpectedWords(m_words);
+    m_speech.setExpectedWords(m_words, m_matchedWordCount);
     m_hasListened = true;
     co_await listenForSpeech();
 }
@@ -123,22 +123,44 @@ SpeakScreen::TranscriptMatch SpeakScreen::matchTranscript(const QStringList &spo
     return best;
 }
 
+SpeakScreen::Heard SpeakScreen::heardWith(const QStringList &transcript) const
+{
+    const QStringList previous = WordService::getBySpace(m_recognizedText);
+    if (m_newUtterance) {
+        // The words of the utterances before that continued nothing yet are
+        // kept: once a word missing before them is supplied, they count.
+        QStringList carried = (m_carried + previous).mid(m_transcriptUsed);
+        if (carried.size() > totalWords())
+            carried = carried.mid(carried.size() - totalWords());
+        return {carried, 0};
+    }
+    // A revised transcript goes on from where it first differs from the
+    // last one, when that is before the last match's end: its words may
+    // stand elsewhere now.
+    qsizetype same = 0;
+    while (same < previous.size() && same < transcript.size() && previous.at(same) == transcript.at(same))
+        ++same;
+    return {m_carried, int(std::min(qsizetype(m_transcriptUsed), m_carried.size() + same))};
+}
+
 int SpeakScreen::_calculateMatchedWords(const QString &transcript) const
 {
     if (transcript.trimmed().isEmpty())
         return m_matchedWordCount;
     const QStringList spoken = WordService::getBySpace(transcript);
-    const int from = m_newUtterance ? 0 : std::min(m_transcriptUsed, int(spoken.size()));
-    return matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount).count;
+    const Heard heard = heardWith(spoken);
+    return matchTranscript(heard.carried + spoken, heard.from, m_normalizedWords, m_matchedWordCount).count;
 }
 
 void SpeakScreen::_onResult(const SpeechResult &result)
 {
     if (!mounted())
         return;
+    const Heard heard = heardWith(WordService::getBySpace(result.best()));
+    m_carried = heard.carried;
+    m_transcriptUsed = heard.from;
+    m_newUtterance = false;
     m_recognizedText = result.best();
-    if (std::exchange(m_newUtterance, false))
-        m_transcriptUsed = 0;
     if (followTranscript()) {
         if (m_matchedWordCount == totalWords()) {
             _stopListening();
@@ -160,8 +182,7 @@ void SpeakScreen::_onResult(const SpeechResult &result)
 
 bool SpeakScreen::followTranscript()
 {
-    const QStringList spoken = WordService::getBySpace(m_recognizedText);
-    // A revised, shorter transcript goes on from its own end.
+    const QStringList spoken = m_carried + WordService::getBySpace(m_recognizedText);
     const int from = std::min(m_transcriptUsed, int(spoken.size()));
     const TranscriptMatch match = matchTranscript(spoken, from, m_normalizedWords, m_matchedWordCount);
     m_transcriptUsed = match.count > m_matchedWordCount ? match.end : from;

@@ -86,8 +86,16 @@ private:
     QCoro::Task<> listenForSpeech();
     void _startWordTimer();
     void supplyWord();
-    // Matches the current transcript from where its last match ended;
-    // true when that advanced the text.
+    // Words heard before a transcript that may still continue the text,
+    // and where in them and the transcript after them matching goes on.
+    struct Heard
+    {
+        QStringList carried;
+        int from;
+    };
+    Heard heardWith(const QStringList &transcript) const;
+    // Matches the words carried and the current transcript from where the
+    // last match ended; true when that advanced the text.
     bool followTranscript();
     void setListening(bool listening);
     void advanceTo(int count);
@@ -106,8 +114,11 @@ private:
     bool m_hasListened = false;
     QString m_recognizedText;
     int m_matchedWordCount = 0;
-    // Where in the current utterance's transcript the last match ended: a
-    // word spoken once advances the text once.
+    // Words of earlier utterances not yet matched: a reciter who goes on
+    // past a word the recogniser missed is followed once it is supplied.
+    QStringList m_carried;
+    // Where in the carried words and the current transcript after them the
+    // last match ended: a word spoken once advances the text once.
     int m_transcriptUsed = 0;
     // The last result ended its utterance: the next one starts afresh.
     bool m_newUtterance = false;
