@@ -20,6 +20,7 @@
 #include "screens/practice/practice.items.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/root.screen.h"
+#include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/practice.service.h"
 #include "services/tag.service.h"
@@ -301,6 +302,7 @@ private Q_SLOTS:
     // request again brings the tag's items with nothing to press.
     void tagScreenLoadsAgainWhenTheServerAnswers()
     {
+        AuthenticatedService::g().setUser(QStringLiteral(R"({"id":1,"email":"ann@example.org","name":""})"));
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         TagScreen *screen = openTag(grace);
         QVERIFY(screen);
