@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         read(decodeJsonObject(body));
     } catch (const JsonTypeError &) {
     }
-    for (const QJsonObject &record : readJsonList(QStringLiteral("item/getByTag/1"), body, &itself))
+    for (const QJsonObject &record : readJsonList(QStringLiteral("item/getByTag/1"), body, &itself).value_or(QList<QJsonObject>()))
         read(record);
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString body = fuzz::text(data, size);
     for (const PracticeWithItemWithTags &entry :
-         readJsonList(QStringLiteral("practice/Get"), body, &PracticeWithItemWithTags::fromJson)) {
+         readJsonList(QStringLiteral("practice/Get"), body, &PracticeWithItemWithTags::fromJson).value_or(QList<PracticeWithItemWithTags>())) {
         (void)entry.toJson();
         (void)entry.practice.toString();
         // A graded practice is sent in the row's own form.

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString body = fuzz::text(data, size);
-    for (const Tag &tag : readJsonList(QStringLiteral("tag/get"), body, &Tags::fromJson)) {
+    for (const Tag &tag : readJsonList(QStringLiteral("tag/get"), body, &Tags::fromJson).value_or(QList<Tag>())) {
         fuzz::require(Tags::fromJson(decodeJsonObject(tag.toJson())) == tag);
         (void)tag.toString();
         (void)qHash(tag);

@@ -7,12 +7,32 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${KARDIA_A11Y_SESSION:-}" ]; then
   export KARDIA_A11Y_SESSION=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" "$@"
+  exec dbus-run-session -- "$0" "$@"
 fi
+
+# A display of its own: Xvfb picks a free number and writes it once it
+# accepts connections, so two runs never race for one number.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb=$!
+launcher=
+cleanup() {
+  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
+  kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -f "$display_file"
+  return 0
+}
+trap cleanup EXIT
+for _ in $(seq 1 300); do
+  [ -s "$display_file" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
-trap 'kill "$launcher" 2>/dev/null; wait "$launcher" 2>/dev/null || true' EXIT
 
 # The accessibility bus answers once the launcher has registered it.
 for _ in $(seq 1 100); do

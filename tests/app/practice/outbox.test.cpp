@@ -389,6 +389,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(snapshotHolds, 10000));
         const Steps before = scheduleOf(*serverPractice(id));
         StorageContainer::flush();
+        closeDatabase(); // the child rebuilds this run's store for its own run
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -400,6 +401,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("graded"); }, 30000));
         child.kill();
         QVERIFY(child.waitForFinished());
+        blockingWait(initDatabase());
 
         QCOMPARE(kindsOf(blockingWait(OutboxService::g().pending())), QStringList{QStringLiteral("update")});
         QCOMPARE(scheduleOf(*serverPractice(id)), before);
@@ -561,7 +563,14 @@ int gradeAndWaitToBeKilled(qint64 itemId)
         return 2;
     blockingWait(initServices());
     blockingWait(OutboxService::g().ready());
-    blockingWait(PracticeService::g().getAll());
+    const auto listed = blockingWait(PracticeService::g().getAll());
+    if (!PracticeService::g().contains(itemId)) {
+        const auto taken = blockingWait(ListSnapshot::read(*OutboxService::g().state()));
+        qWarning() << "child: not listed; listed" << idsOf(listed) << "snapshot"
+                   << (taken ? idsOf(taken->list) : QList<qint64>{-1}) << "pending"
+                   << kindsOf(blockingWait(OutboxService::g().pending()));
+        return 3;
+    }
     blockingWait(PracticeService::g().updatePractice(itemId, 4));
     std::fputs("graded\n", stdout);
     std::fflush(stdout);
