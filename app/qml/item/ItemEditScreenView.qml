@@ -38,6 +38,19 @@ ScreenPage {
 
             Item { implicitHeight: 4 }
 
+            Label {
+                objectName: "sharedNote"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: root.screen.isShared
+                text: root.screen.sharedNote
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
             TagSelectorField {
                 id: tagSelector
                 objectName: "tagSelector"
@@ -82,6 +95,7 @@ ScreenPage {
                         Layout.fillWidth: true
                         languageCode: root.screen.selectedLanguageCode
                         versionCode: root.screen.selectedVersionCode
+                        servedVersions: root.screen.servedVersions
                         onChanged: (languageCode, versionCode) =>
                                    root.screen._onTranslationChanged(languageCode, versionCode)
                     }
@@ -118,10 +132,13 @@ ScreenPage {
                                 Layout.fillHeight: true
                                 visible: root.screen.previewState === "available"
                                          || root.screen.previewState === "unavailable"
+                                         || root.screen.previewState === "offline"
                                 text: root.screen.previewText
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideRight
-                                color: root.screen.previewState === "unavailable" ? Theme.error : Theme.onSurface
+                                color: root.screen.previewState === "unavailable" ? Theme.error
+                                       : root.screen.previewState === "offline" ? Theme.onSurfaceVariant
+                                       : Theme.onSurface
                             }
                         }
                     }

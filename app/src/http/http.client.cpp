@@ -160,7 +160,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     logTraced(QStringLiteral("URL: ") + url.toString());
     if (!timedOut && isSocketFailure(error)) {
         logTraced(QStringLiteral("unable to connect ") + m_baseUrl.toString());
-        Q_EMIT serverUnreachable();
+        if (!options.quiet)
+            Q_EMIT serverUnreachable();
     } else if (kind == FailureKind::receiveTimeout) {
         logTraced(QStringLiteral("received Timeout"));
     } else {
