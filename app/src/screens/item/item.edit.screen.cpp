@@ -77,7 +77,10 @@ QCoro::Task<> ItemEditScreen::_fetchItem()
         co_return;
     }
     const Item &item = entry->itemWithTags.item;
-    const auto &user = AuthenticatedService::g().user();
+    // Anyone but its creator edits a copy: the library's own items (created
+    // by 0) are everybody's.
+    const std::optional<User> user = gi.isRegistered<AuthenticatedService>() ? AuthenticatedService::g().user()
+                                                                             : std::nullopt;
     m_isShared = !user || item.createdBy() != user->id;
     m_selectedTags = entry->itemWithTags.tags;
     m_title = item.title();
