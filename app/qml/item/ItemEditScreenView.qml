@@ -40,6 +40,19 @@ ScreenPage {
 
             Item { implicitHeight: 4 }
 
+            Label {
+                objectName: "sharedNote"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: root.screen.isShared
+                text: root.screen.sharedNote
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
             TagSelectorField {
                 id: tagSelector
                 objectName: "tagSelector"
@@ -84,6 +97,7 @@ ScreenPage {
                         Layout.fillWidth: true
                         languageCode: root.screen.selectedLanguageCode
                         versionCode: root.screen.selectedVersionCode
+                        servedVersions: root.screen.servedVersions
                         onChanged: (languageCode, versionCode) =>
                                    root.screen._onTranslationChanged(languageCode, versionCode)
                     }
@@ -120,10 +134,13 @@ ScreenPage {
                                 Layout.fillHeight: true
                                 visible: root.screen.previewState === "available"
                                          || root.screen.previewState === "unavailable"
+                                         || root.screen.previewState === "offline"
                                 text: root.screen.previewText
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideRight
-                                color: root.screen.previewState === "unavailable" ? Theme.error : Theme.onSurface
+                                color: root.screen.previewState === "unavailable" ? Theme.error
+                                       : root.screen.previewState === "offline" ? Theme.onSurfaceVariant
+                                       : Theme.onSurface
                             }
                         }
                     }

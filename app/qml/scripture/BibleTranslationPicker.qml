@@ -9,6 +9,7 @@ ColumnLayout {
 
     property alias languageCode: field.languageCode
     property alias versionCode: field.versionCode
+    property alias servedVersions: field.servedVersions
     signal changed(string languageCode, string versionCode)
 
     spacing: 12

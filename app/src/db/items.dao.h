@@ -14,7 +14,7 @@ class ItemsDao
 public:
     explicit ItemsDao(Database &database) : m_db(database) {}
 
-    // A plain insert of all five columns: an existing id fails.
+    // A plain insert of every column: an existing id fails.
     QCoro::Task<Item> create(Item item);
     QCoro::Task<std::optional<Item>> get(qint64 id);
     QCoro::Task<QList<Item>> getAll();

@@ -15,6 +15,7 @@ class Item : public RowRecord<Item>
     Q_PROPERTY(QString content MEMBER m_content)
     Q_PROPERTY(QString lastChange MEMBER m_lastChange)
     Q_PROPERTY(qint64 changedBy MEMBER m_changedBy)
+    Q_PROPERTY(qint64 createdBy MEMBER m_createdBy)
 
 public:
     Item() = default;
@@ -25,6 +26,9 @@ public:
     const QString &content() const { return m_content; }
     const QString &lastChange() const { return m_lastChange; }
     qint64 changedBy() const { return m_changedBy; }
+    // Who created the item on the server (0 for the shared library's own).
+    qint64 createdBy() const { return m_createdBy; }
+    void setCreatedBy(qint64 userId) { m_createdBy = userId; }
 
     friend bool operator==(const Item &, const Item &) = default;
 
@@ -34,6 +38,7 @@ private:
     QString m_content;
     QString m_lastChange;
     qint64 m_changedBy = 0;
+    qint64 m_createdBy = 0;
 };
 
 // The `items` table.
@@ -42,6 +47,7 @@ class Items
 public:
     static const TableInfo &info();
     static Item read(const SqlRow &row) { return Item::read(row); }
-    // Reads an item the server sent; throws JsonTypeError.
-    static Item fromJson(const QJsonObject &json) { return Item::fromJson(json); }
+    // Reads an item the server sent; a missing "createdBy" reads as 0.
+    // Throws JsonTypeError.
+    static Item fromJson(const QJsonObject &json);
 };

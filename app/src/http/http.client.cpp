@@ -165,7 +165,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     if (!timedOut && isSocketFailure(error)) {
         logTraced(QStringLiteral("unable to connect ") + m_baseUrl.toString());
         m_reachable = false;
-        Q_EMIT serverUnreachable();
+        if (!options.quiet)
+            Q_EMIT serverUnreachable();
     } else if (kind == FailureKind::receiveTimeout) {
         logTraced(QStringLiteral("received Timeout"));
     } else {

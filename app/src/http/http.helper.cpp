@@ -37,9 +37,11 @@ RequestOptions HttpHelper::_getOptions(bool anonymous)
     return options;
 }
 
-QCoro::Task<HttpResult> HttpHelper::get(QString path) const
+QCoro::Task<HttpResult> HttpHelper::get(QString path, bool quiet) const
 {
-    const HttpResponse response = co_await httpClient().send("GET", path, _getOptions(false));
+    RequestOptions options = _getOptions(false);
+    options.quiet = quiet;
+    const HttpResponse response = co_await httpClient().send("GET", path, std::move(options));
     _persistCookies(response);
     co_return co_await _handleResponse(response);
 }
@@ -106,10 +108,15 @@ QCoro::Task<HttpResult> HttpHelper::_handleResponse(HttpResponse response)
 {
     const std::optional<int> status = response.statusCode;
     if (status && *status >= 200 && *status <= 299)
-        co_return HttpResult{response.body.value_or(QString())};
+        co_return HttpResult{.data = response.body.value_or(QString())};
 
     log(QStringLiteral("HTTP error: ") + statusText(status));
     log(QStringLiteral("response: ") + response.body.value_or(QStringLiteral("null")));
+    HttpResult result;
+    // The client reports a request that got no answer as 499 without a body.
+    result.unreachable = !response.body && status == 499;
+    if (response.body && status && *status >= 400 && *status <= 499 && *status != 401)
+        result.refusal = response.body->trimmed();
     if (status == 401) {
         Q_EMIT httpClient().unauthorized();
     } else if (status == 500 && response.body) {
@@ -120,7 +127,7 @@ QCoro::Task<HttpResult> HttpHelper::_handleResponse(HttpResponse response)
         else
             log(QStringLiteral("server error: ") + *response.body);
     }
-    co_return HttpResult{};
+    co_return result;
 }
 
 void HttpHelper::_persistCookies(const HttpResponse &response)

@@ -16,14 +16,16 @@ public:
     // Already encoded JSON text, or an object the helper encodes.
     using Body = std::variant<QString, QJsonObject>;
 
-    QCoro::Task<HttpResult> get(QString path) const;
+    // quiet: the caller reports an unreachable server (RequestOptions::quiet).
+    QCoro::Task<HttpResult> get(QString path, bool quiet = false) const;
     QCoro::Task<HttpResult> post(QString path, Body body, bool isAnonymous = false) const;
     QCoro::Task<HttpResult> put(QString path, QString body) const;
     // DELETE ("delete" is reserved in C++).
     QCoro::Task<HttpResult> del(QString path) const;
 
     static RequestOptions _getOptions(bool anonymous);
-    // 2xx gives the body; 401 signs out; 500 is diagnosed in the log.
+    // 2xx gives the body; another 4xx the server's reason; 401 signs out;
+    // 500 is diagnosed in the log.
     static QCoro::Task<HttpResult> _handleResponse(HttpResponse response);
     // Copies the session cookie ("token…") into the "user" container with an
     // expiry 30 days ahead.

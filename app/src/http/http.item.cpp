@@ -3,6 +3,7 @@
 #include "globals/dev.global.h"
 #include "http.helper.h"
 #include "json.decode.h"
+#include "request.refused.h"
 
 namespace {
 
@@ -11,14 +12,23 @@ QJsonObject objectItself(const QJsonObject &object)
     return object;
 }
 
+// The stored item, none when the request failed; a refusal is thrown with
+// the server's reason.
+std::optional<ItemWithTags> storedItem(const HttpResult &result)
+{
+    if (result.refusal)
+        throw RequestRefused(*result.refusal);
+    if (!result.data)
+        return std::nullopt;
+    return ItemWithTags::fromJson(decodeJsonObject(*result.data));
+}
+
 } // namespace
 
 QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithTags)
 {
     const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Create"), itemWithTags.toJson());
-    if (!result.data)
-        co_return std::nullopt;
-    co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
+    co_return storedItem(result);
 }
 
 QCoro::Task<std::optional<ItemWithTags>> HttpItem::update(ItemWithTags itemWithTags)
@@ -26,11 +36,15 @@ QCoro::Task<std::optional<ItemWithTags>> HttpItem::update(ItemWithTags itemWithT
     const QString json = itemWithTags.toJson();
     d(QStringLiteral("Updating item with JSON: ") + json, DebugName::http);
     const HttpResult result = co_await HttpHelper().put(QStringLiteral("item/Update"), json);
-    if (!result.data) {
+    if (!result.data)
         d(QStringLiteral("Error updating item on the server"), DebugName::http);
-        co_return std::nullopt;
-    }
-    co_return ItemWithTags::fromJson(decodeJsonObject(*result.data));
+    co_return storedItem(result);
+}
+
+QCoro::Task<std::optional<ItemWithTags>> HttpItem::copy(ItemWithTags itemWithTags)
+{
+    const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Copy"), itemWithTags.toJson());
+    co_return storedItem(result);
 }
 
 QCoro::Task<std::optional<QList<QJsonObject>>> HttpItem::getItemsWithTagsJsonByTagId(qint64 tagId)

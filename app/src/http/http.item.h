@@ -12,11 +12,15 @@ class HttpItem
 {
 public:
     // The created item as the server stored it; none when the request failed.
-    // A 2xx body that is not an item throws JsonTypeError.
+    // A refusal throws RequestRefused with the server's reason, a 2xx body
+    // that is not an item JsonTypeError; the same for update and copy.
     static QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
     // The stored item; none when the server did not store it, which the
     // caller reports. A 2xx body that is not an item throws JsonTypeError.
     static QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
+    // Another's item, edited: the server makes the user's own copy and moves
+    // their practice entry to it. The copy; none when nothing was stored.
+    static QCoro::Task<std::optional<ItemWithTags>> copy(ItemWithTags itemWithTags);
     // The tag's items as JSON objects, left for the caller to read; none when
     // the server did not answer 2xx with a readable list.
     static QCoro::Task<std::optional<QList<QJsonObject>>> getItemsWithTagsJsonByTagId(qint64 tagId);

@@ -14,6 +14,9 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 struct RequestOptions
 {
     bool anonymous = false;
+    // The caller tells the user itself when the server cannot be reached:
+    // no app-wide alert.
+    bool quiet = false;
     HttpHeaders headers;
 
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -8,4 +8,9 @@
 struct HttpResult
 {
     std::optional<QString> data;
+    // A request the server refused (4xx but 401): its own reason, which the
+    // user is shown, e.g. "the title must be 1 to 100 characters long".
+    std::optional<QString> refusal;
+    // No answer came at all: no connection, or it timed out.
+    bool unreachable = false;
 };

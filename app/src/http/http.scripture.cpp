@@ -1,6 +1,7 @@
 #include "http.scripture.h"
 
 #include "db/database.h"
+#include "db/row.json.h"
 #include "db/scriptures.dao.h"
 #include "globals/dev.global.h"
 #include "http.helper.h"
@@ -26,6 +27,12 @@ ScriptureReference fromRow(const Scripture &row)
     return ScriptureReference{row.reference(), row.version(), row.title(), row.verseNumberList(), row.verseList()};
 }
 
+ServedVersion servedVersion(const QJsonObject &json)
+{
+    return {rowjson::text(json, QStringLiteral("code")), rowjson::text(json, QStringLiteral("name")),
+            rowjson::text(json, QStringLiteral("language"))};
+}
+
 } // namespace
 
 QCoro::Task<std::optional<ScriptureReference>> HttpScripture::get(QString version, QString reference)
@@ -39,6 +46,19 @@ QCoro::Task<std::optional<ScriptureReference>> HttpScripture::get(QString versio
     co_return co_await calls.run(version + QLatin1Char('\n') + reference, std::move(fetch));
 }
 
+QCoro::Task<std::optional<ScriptureReference>> HttpScripture::preview(QString version, QString reference)
+{
+    co_return co_await _fetch(std::move(version), std::move(reference), true);
+}
+
+QCoro::Task<QList<ServedVersion>> HttpScripture::versions()
+{
+    const HttpResult result = co_await HttpHelper().get(QStringLiteral("scripture/versions"), true);
+    if (!result.data)
+        co_return QList<ServedVersion>();
+    co_return readJsonList(QStringLiteral("scripture/versions"), *result.data, &servedVersion);
+}
+
 QCoro::Task<std::optional<QString>> HttpScripture::getCopyright(QString version)
 {
     static SharedCalls<std::optional<QString>> calls;
@@ -46,14 +66,17 @@ QCoro::Task<std::optional<QString>> HttpScripture::getCopyright(QString version)
     co_return co_await calls.run(version, std::move(fetch));
 }
 
-QCoro::Task<std::optional<ScriptureReference>> HttpScripture::_fetch(QString version, QString reference)
+QCoro::Task<std::optional<ScriptureReference>> HttpScripture::_fetch(QString version, QString reference, bool preview)
 {
     if (const std::optional<Scripture> cached = co_await db().scripturesDao().get(version, reference)) {
         log(QStringLiteral("Found scripture in local DB for %1 %2").arg(version, reference));
         co_return fromRow(*cached);
     }
     const HttpResult result = co_await HttpHelper().get(QStringLiteral("scripture/get?version=") + queryValue(version)
-                                                        + QStringLiteral("&reference=") + queryValue(reference));
+                                                        + QStringLiteral("&reference=") + queryValue(reference),
+                                                        preview);
+    if (preview && result.unreachable)
+        throw PreviewOffline();
     if (!result.data)
         co_return std::nullopt;
 

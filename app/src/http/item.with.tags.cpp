@@ -19,7 +19,7 @@ QString _itemToCSharpJson(const Item &item)
         .text(QStringLiteral("Content"), item.content())
         .text(QStringLiteral("LastChange"), item.lastChange())
         .integer(QStringLiteral("ChangedBy"), item.changedBy())
-        .integer(QStringLiteral("CreatedBy"), 0)
+        .integer(QStringLiteral("CreatedBy"), item.createdBy())
         .toString();
 }
 

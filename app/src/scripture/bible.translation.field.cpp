@@ -10,6 +10,24 @@ BibleTranslationField::BibleTranslationField(QObject *parent)
 {
 }
 
+const QList<BibleTranslation> &BibleTranslationField::translations() const
+{
+    return m_translations ? *m_translations : bibleTranslations();
+}
+
+void BibleTranslationField::setServedVersions(const QVariantList &versions)
+{
+    QList<ServedVersion> served;
+    for (const QVariant &entry : versions) {
+        const QVariantMap version = entry.toMap();
+        served.append({version.value(QStringLiteral("code")).toString(), version.value(QStringLiteral("name")).toString(),
+                       version.value(QStringLiteral("language")).toString()});
+    }
+    m_servedVersions = versions;
+    m_translations = servedTranslations(served);
+    Q_EMIT selectionChanged();
+}
+
 void BibleTranslationField::setLanguageCode(const QString &code)
 {
     if (m_languageCode == code)
@@ -29,14 +47,14 @@ void BibleTranslationField::setVersionCode(const QString &code)
 QStringList BibleTranslationField::languageNames() const
 {
     QStringList names;
-    for (const BibleTranslation &language : bibleTranslations())
+    for (const BibleTranslation &language : translations())
         names.append(language.name);
     return names;
 }
 
 int BibleTranslationField::languageIndex() const
 {
-    const QList<BibleTranslation> &languages = bibleTranslations();
+    const QList<BibleTranslation> &languages = translations();
     for (int i = 0; i < languages.size(); ++i) {
         if (languages.at(i).code == m_languageCode)
             return i;
@@ -48,7 +66,7 @@ QStringList BibleTranslationField::versionNames() const
 {
     QStringList names;
     if (const int language = languageIndex(); language >= 0) {
-        for (const BibleVersion &version : bibleTranslations().at(language).versions)
+        for (const BibleVersion &version : translations().at(language).versions)
             names.append(version.name);
     }
     return names;
@@ -59,7 +77,7 @@ int BibleTranslationField::versionIndex() const
     const int language = languageIndex();
     if (language < 0)
         return -1;
-    const QList<BibleVersion> &versions = bibleTranslations().at(language).versions;
+    const QList<BibleVersion> &versions = translations().at(language).versions;
     for (int i = 0; i < versions.size(); ++i) {
         if (versions.at(i).code == m_versionCode)
             return i;
@@ -69,7 +87,7 @@ int BibleTranslationField::versionIndex() const
 
 void BibleTranslationField::pickLanguage(int index)
 {
-    const QList<BibleTranslation> &languages = bibleTranslations();
+    const QList<BibleTranslation> &languages = translations();
     if (index < 0 || index >= languages.size() || languages.at(index).code == m_languageCode)
         return;
     m_languageCode = languages.at(index).code;
@@ -83,7 +101,7 @@ void BibleTranslationField::pickVersion(int index)
     const int language = languageIndex();
     if (language < 0)
         return;
-    const QList<BibleVersion> &versions = bibleTranslations().at(language).versions;
+    const QList<BibleVersion> &versions = translations().at(language).versions;
     if (index < 0 || index >= versions.size())
         return;
     m_versionCode = versions.at(index).code;

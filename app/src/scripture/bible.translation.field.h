@@ -4,6 +4,11 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+#include "bible.translations.h"
 #include <QtQml/qqmlregistration.h>
 
 // Picks a language and one of its Bible versions and reports both codes.
@@ -15,7 +20,10 @@ class BibleTranslationField : public QObject, public QQmlParserStatus
     // Set by the owner before the field is shown; then the user's choice.
     Q_PROPERTY(QString languageCode READ languageCode WRITE setLanguageCode NOTIFY selectionChanged)
     Q_PROPERTY(QString versionCode READ versionCode WRITE setVersionCode NOTIFY selectionChanged)
-    Q_PROPERTY(QStringList languageNames READ languageNames CONSTANT)
+    // What "scripture/versions" lists ({code, name, language} maps): the
+    // pickers offer only these. Unset, they offer the whole table.
+    Q_PROPERTY(QVariantList servedVersions READ servedVersions WRITE setServedVersions NOTIFY selectionChanged)
+    Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY selectionChanged)
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY selectionChanged)
     Q_PROPERTY(QStringList versionNames READ versionNames NOTIFY selectionChanged)
     Q_PROPERTY(int versionIndex READ versionIndex NOTIFY selectionChanged)
@@ -27,6 +35,8 @@ public:
     void setLanguageCode(const QString &code);
     QString versionCode() const { return m_versionCode; }
     void setVersionCode(const QString &code);
+    QVariantList servedVersions() const { return m_servedVersions; }
+    void setServedVersions(const QVariantList &versions);
     QStringList languageNames() const;
     int languageIndex() const;
     QStringList versionNames() const;
@@ -47,6 +57,10 @@ Q_SIGNALS:
 private:
     void _notify();
 
+    const QList<BibleTranslation> &translations() const;
+
     QString m_languageCode;
     QString m_versionCode;
+    QVariantList m_servedVersions;
+    std::optional<QList<BibleTranslation>> m_translations;
 };

@@ -1,5 +1,7 @@
 #include "bible.translations.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const QList<BibleTranslation> &bibleTranslations()
@@ -289,6 +291,35 @@ const QList<BibleTranslation> &bibleTranslations()
         }},
     };
     return translations;
+}
+
+QList<BibleTranslation> servedTranslations(const QList<ServedVersion> &served)
+{
+    const auto isServed = [&served](const QString &code) {
+        return std::any_of(served.cbegin(), served.cend(), [&code](const ServedVersion &v) { return v.code == code; });
+    };
+    QList<BibleTranslation> result;
+    for (const BibleTranslation &language : bibleTranslations()) {
+        BibleTranslation kept{language.code, language.name, {}};
+        for (const BibleVersion &version : language.versions) {
+            if (isServed(version.code))
+                kept.versions.append(version);
+        }
+        if (!kept.versions.isEmpty())
+            result.append(kept);
+    }
+    for (const ServedVersion &version : served) {
+        if (languageOfVersion(version.code))
+            continue;
+        const auto language = std::find_if(result.begin(), result.end(), [&version](const BibleTranslation &l) {
+            return l.name == version.language;
+        });
+        if (language != result.end())
+            language->versions.append({version.code, version.name});
+        else
+            result.append({version.language, version.language, {{version.code, version.name}}});
+    }
+    return result;
 }
 
 std::optional<QString> languageOfVersion(const QString &versionCode)

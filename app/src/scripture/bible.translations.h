@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/served.version.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -25,6 +27,11 @@ struct BibleTranslation
 
 // The languages in the order the version picker shows them.
 const QList<BibleTranslation> &bibleTranslations();
+
+// The table cut down to what the server serves, in the table's order and
+// with its names; a served version the table lacks follows under the
+// server's language and name.
+QList<BibleTranslation> servedTranslations(const QList<ServedVersion> &served);
 
 // The code of the first language that lists the version; none when no language does.
 std::optional<QString> languageOfVersion(const QString &versionCode);

@@ -55,4 +55,13 @@ QCoro::Task<> forget(qint64 itemId)
         QFile::remove(*path);
 }
 
+QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
+{
+    UserState *state = co_await userState();
+    if (!state)
+        co_return; // this run's store moves its own rows with the practice
+    if (const std::optional<QString> path = co_await RecordingsIndex(*state).remove(fromItemId))
+        co_await RecordingsIndex(*state).put(toItemId, *path);
+}
+
 } // namespace KeptRecordings

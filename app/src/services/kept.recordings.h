@@ -14,5 +14,7 @@ QCoro::Task<> keep(qint64 itemId, QString path);
 QCoro::Task<std::optional<QString>> find(qint64 itemId);
 // Drops the item's recording and deletes its file.
 QCoro::Task<> forget(qint64 itemId);
+// The recording of one item becomes another's (the user's own copy of it).
+QCoro::Task<> move(qint64 fromItemId, qint64 toItemId);
 
 } // namespace KeptRecordings

@@ -4,6 +4,7 @@
 #include "db/items.dao.h"
 #include "db/itemtags.dao.h"
 #include "db/practices.dao.h"
+#include "db/sql.connection.h"
 #include "db/tags.dao.h"
 #include "globals/dev.global.h"
 #include "http/http.item.h"
@@ -396,6 +397,55 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags it
         throw std::runtime_error("the item is not on the practice list");
     it->itemWithTags = stored;
     keepInSnapshot(id);
+    Q_EMIT changed();
+    co_return stored;
+}
+
+QCoro::Task<std::optional<ItemWithTags>> PracticeService::copy(ItemWithTags edited)
+{
+    const qint64 originalId = edited.item.id();
+    const auto original = m_practices.constFind(originalId);
+    if (original == m_practices.cend())
+        throw std::runtime_error("the item is not on the practice list");
+    const ItemWithTags originalItem = original->itemWithTags;
+    const QPointer<PracticeService> alive(this);
+    // Waiting grades of the original reach it first: the server moves its
+    // schedule and journal to the copy, where they belong.
+    if (m_outbox)
+        co_await m_outbox->sendNow();
+    const std::optional<ItemWithTags> answer = co_await HttpItem::copy(std::move(edited));
+    if (!answer)
+        co_return std::nullopt;
+    const ItemWithTags stored = co_await ScriptureHelper::resolveContent(*answer);
+    const qint64 copyId = stored.item.id();
+    co_await stored.saveToDatabase();
+    // The user's own rows follow the entry to the copy.
+    const auto moveRows = [originalId, copyId](SqlConnection &connection) {
+        for (const QString &table : {QStringLiteral("practices"), QStringLiteral("practice_changes"),
+                                     QStringLiteral("recordings")})
+            connection.exec(QStringLiteral("UPDATE %1 SET item_id = ? WHERE item_id = ?").arg(table),
+                            {copyId, originalId});
+    };
+    co_await db().run(moveRows);
+    co_await db().itemsDao().remove(originalId);
+    const Practice practice = co_await db().practicesDao().get(copyId);
+    const qsizetype at = alive ? m_order.indexOf(originalId) : -1;
+    if (at < 0)
+        co_return stored; // the user signed out meanwhile
+    m_practices.remove(originalId);
+    m_practices.insert(copyId, {practice, stored});
+    m_order.replace(at, copyId);
+    keepInSnapshot(originalId);
+    keepInSnapshot(copyId);
+    try {
+        co_await KeptRecordings::move(originalId, copyId);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the recording did not follow the copy: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        co_return stored;
+    Q_EMIT removedFromPractice(originalItem);
+    Q_EMIT addedToPractice(stored);
     Q_EMIT changed();
     co_return stored;
 }

@@ -39,6 +39,11 @@ public:
     // keeps the entry's schedule. None when the server did not store it: then
     // nothing changes here either, so local and server copies never differ.
     QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);
+    // Sends another's item, edited, for the user's own copy. The copy takes
+    // the original's place on the list with its schedule, journal and
+    // recordings; the original goes back to the library. None when the
+    // server stored nothing: then nothing changes here either.
+    QCoro::Task<std::optional<ItemWithTags>> copy(ItemWithTags edited);
     // The local rows must be deleted first; throws for an item not on the
     // list. The change is committed to the outbox before the entry goes.
     QCoro::Task<> remove(qint64 itemId);

@@ -83,7 +83,8 @@ private Q_SLOTS:
                                               u"title TEXT notnull=1 default=none pk=0"_s,
                                               u"content TEXT notnull=1 default=none pk=0"_s,
                                               u"last_change TEXT notnull=1 default=none pk=0"_s,
-                                              u"changed_by INTEGER notnull=1 default=0 pk=0"_s};
+                                              u"changed_by INTEGER notnull=1 default=0 pk=0"_s,
+                                              u"created_by INTEGER notnull=1 default=0 pk=0"_s};
         QTest::newRow("tags") << u"tags"_s
                               << QStringList{u"id INTEGER notnull=1 default=none pk=1"_s,
                                              u"title TEXT notnull=1 default=none pk=0"_s,

@@ -12,6 +12,7 @@
 #include "helpers/frame.scheduler.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
+#include "http/http.item.h"
 #include "http/http.tag.h"
 #include "http/http.user.h"
 #include "screens/dialogs/dialogs.h"
@@ -21,6 +22,7 @@
 #include "scripture/bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/scripture.reference.field.h"
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -108,6 +110,17 @@ class ItemEditorTest : public QObject
                 return itemWithTags;
         }
         return std::nullopt;
+    }
+
+    // The user's schedule of the item as the server holds it.
+    QJsonObject serverPractice(qint64 id) const
+    {
+        const auto reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, m_cookie);
+        for (const QJsonValue &entry : QJsonDocument::fromJson(reply.body).array()) {
+            if (entry[QStringLiteral("practice")][QStringLiteral("itemId")].toInteger() == id)
+                return entry[QStringLiteral("practice")].toObject();
+        }
+        return {};
     }
 
     int serverListSize() const
@@ -284,20 +297,59 @@ private Q_SLOTS:
         QVERIFY(saved.scripture); // the list still shows the passage's text
     }
 
-    void versionTheServerCannotServe()
+    // The pickers offer the versions the server serves, each of which gives
+    // a passage, under the names of the application's table.
+    void pickersOfferOnlyServedVersions()
     {
         ItemEditScreen *editor = openEditor({{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(tag(QStringLiteral("Bible")))}});
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->servedVersions().isEmpty(), 10000);
         Pickers pickers(editor);
-        QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("available"), 10000);
-        pickers.translation->pickVersion(0); // ESV
-        QCOMPARE(editor->content(), QStringLiteral("ESV"));
-        QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("unavailable"), 10000);
-        QVERIFY(editor->previewText().contains(QLatin1String("not available in this version")));
-        QVERIFY(!editor->canSave());
+        pickers.translation->setServedVersions(editor->servedVersions());
+        QCOMPARE(pickers.translation->languageNames(), (QStringList{QStringLiteral("English"), QStringLiteral("Español")}));
+        QCOMPARE(pickers.translation->versionNames(),
+                 (QStringList{QStringLiteral("King James Version"), QStringLiteral("World English Bible")}));
         const int before = serverListSize();
-        editor->save();
-        QCOMPARE(stack().top(), editor);
+        for (const auto &[language, version, code] : {std::tuple{0, 1, QStringLiteral("WEB")}, std::tuple{1, 0, QStringLiteral("RVA")}}) {
+            pickers.translation->pickLanguage(language);
+            pickers.translation->pickVersion(version);
+            QCOMPARE(editor->content(), code);
+            QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("available"), 10000);
+        }
+        QCOMPARE(pickers.translation->versionNames(), QStringList{QStringLiteral("Reina-Valera Antigua")});
         QCOMPARE(serverListSize(), before);
+    }
+
+    // Turning the pickers asks for one preview, where they stop, after the
+    // wait; without a server the preview box says so and nothing else does.
+    void previewWaitsAndNeedsAConnection()
+    {
+        ItemEditScreen *editor = openEditor({{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(tag(QStringLiteral("Bible")))}});
+        QCOMPARE(editor->previewDebouncer().interval(), std::chrono::milliseconds(300));
+        editor->previewDebouncer().setInterval(std::chrono::hours(1));
+        Pickers pickers(editor);
+        pickers.reference->pickBook(bookIndex(QStringLiteral("Ruth")));
+        pickers.reference->pickStartChapter(1);
+        frame();
+        pickers.reference->pickStartVerse(16);
+        frame();
+        QCOMPARE(editor->title(), QStringLiteral("Ruth 1:16"));
+        QCOMPARE(editor->previewState(), QStringLiteral("loading"));
+        QVERIFY(editor->previewDebouncer().isWaiting());
+        // The wait over, the last choice alone is shown.
+        editor->previewDebouncer().setInterval(std::chrono::milliseconds(0));
+        pickers.reference->pickStartVerse(17);
+        frame();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("available"), 10000);
+        QVERIFY(editor->previewText().contains(QLatin1String("Where thou diest")));
+
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        pickers.reference->pickStartVerse(18);
+        frame();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("offline"), 10000);
+        QCOMPARE(editor->previewText(), QStringLiteral("Passage preview needs a connection"));
+        QVERIFY(!editor->canSave());
+        QCOMPARE(stack().top(), editor);
+        QVERIFY(stack().dialogs().isEmpty());
     }
 
     // Bad input and failing servers: a message, the form as typed, nothing stored.
@@ -343,6 +395,8 @@ private Q_SLOTS:
         ItemEditScreen *edit = openEditor({{QStringLiteral("id"), id}});
         QVERIFY(edit && edit->ready());
         QCOMPARE(edit->title(), QStringLiteral("Quiet"));
+        QVERIFY(!edit->isShared()); // its creator edits it in place
+        QCOMPARE(edit->saveLabel(), QStringLiteral("Save"));
         edit->setTitle(QStringLiteral("Quiet, changed"));
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
         edit->save();
@@ -351,6 +405,99 @@ private Q_SLOTS:
         QCOMPARE(edit->title(), QStringLiteral("Quiet, changed"));
         QCOMPARE(blockingWait(db().itemsDao().get(id)), std::optional(plain->item));
         QCOMPARE(PracticeService::g().getItem(id)->itemWithTags.item, plain->item);
+    }
+
+    // A library item, edited: the user's own copy takes the original's place
+    // on the list with its schedule; the library keeps the original as it was.
+    void editSharedItemMakesOwnCopy()
+    {
+        const Tag poetry = tag(QStringLiteral("Poetry"));
+        const ItemWithTags original =
+            ItemWithTags::fromJson(blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id())).last());
+        const qint64 originalId = original.item.id();
+        QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(originalId), m_cookie).status, 200);
+        blockingWait(PracticeService::g().add(original, false));
+        blockingWait(PracticeService::g().updatePractice(originalId, 4));
+        QTRY_COMPARE_WITH_TIMEOUT(serverPractice(originalId)[QStringLiteral("grade")].toInt(), 4, 10000);
+        const QList<PracticeWithItemWithTags> before = blockingWait(PracticeService::g().getAll());
+        const auto place = [](const QList<PracticeWithItemWithTags> &list, qint64 id) {
+            return std::find_if(list.cbegin(), list.cend(), [id](const auto &p) { return p.itemWithTags.item.id() == id; })
+                - list.cbegin();
+        };
+
+        ItemEditScreen *editor = openEditor({{QStringLiteral("id"), originalId}});
+        QVERIFY(editor && editor->ready());
+        QVERIFY(editor->isShared());
+        QCOMPARE(editor->saveLabel(), QStringLiteral("Save as my copy"));
+        QCOMPARE(editor->sharedNote(), QStringLiteral("This item is shared with others. Saving makes your own copy; "
+                                                      "theirs stays as it is."));
+        editor->setTitle(original.item.title() + QStringLiteral(", mine"));
+        editor->setContent(QStringLiteral("My own words."));
+        editor->save();
+        const ItemWithTags copy = landedOn();
+        QVERIFY(copy.item.id() != originalId);
+        QCOMPARE(copy.item.title(), original.item.title() + QStringLiteral(", mine"));
+        QCOMPARE(copy.item.createdBy(), AuthenticatedService::g().user()->id);
+
+        const QList<PracticeWithItemWithTags> after = blockingWait(PracticeService::g().getAll());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(place(after, copy.item.id()), place(before, originalId));
+        QVERIFY(!PracticeService::g().contains(originalId));
+        const Practice moved = PracticeService::g().getItem(copy.item.id())->practice;
+        QCOMPARE(moved.grade(), 4);
+        QCOMPARE(moved.repetition(), 1);
+        QCOMPARE(serverPractice(copy.item.id())[QStringLiteral("grade")].toInt(), 4);
+        QVERIFY(!serverItem(originalId));
+
+        // The library holds both, the original unchanged.
+        QHash<qint64, QString> library;
+        for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id()))) {
+            const ItemWithTags listed = ItemWithTags::fromJson(json);
+            library.insert(listed.item.id(), listed.item.content());
+        }
+        QCOMPARE(library.value(originalId), original.item.content());
+        QCOMPARE(library.value(copy.item.id()), QStringLiteral("My own words."));
+    }
+
+    // A refused save shows the server's own reason; the form stays as typed.
+    void refusalsSayWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("400") << 400 << QByteArray("the title must be 1 to 100 characters long")
+                             << QStringLiteral("The title must be 1 to 100 characters long.");
+        QTest::newRow("403") << 403 << QByteArray("only the item's creator may change it")
+                             << QStringLiteral("Only the item's creator may change it.");
+        QTest::newRow("404") << 404 << QByteArray("item 5 is not on your practice list")
+                             << QStringLiteral("Item 5 is not on your practice list.");
+        QTest::newRow("413") << 413 << QByteArray("the body is larger than 1 MiB")
+                             << QStringLiteral("The body is larger than 1 MiB.");
+        QTest::newRow("no reason given") << 400 << QByteArray() << QStringLiteral("The server refused the request.");
+    }
+
+    void refusalsSayWhy()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, message);
+        FaultServer refusing;
+        QVERIFY(refusing.listen());
+        refusing.answer("item/Create", FaultServer::response(status, reason));
+        ItemEditScreen *editor = openEditor({{QStringLiteral("id"), 0}});
+        editor->_onTagsChanged(QList<Tag>{tag(QStringLiteral("Poetry"))});
+        editor->setTitle(QStringLiteral("Refused"));
+        editor->setContent(QStringLiteral("Kept as typed."));
+        httpClient().setBaseUrl(refusing.baseUrl());
+        editor->save();
+        QVERIFY(QTest::qWaitFor([this] { return qobject_cast<AlertDialog *>(stack().top()) != nullptr; }, 10000));
+        auto *alert = qobject_cast<AlertDialog *>(stack().top());
+        QCOMPARE(alert->title(), QStringLiteral("Not Saved"));
+        QCOMPARE(alert->message(), message);
+        QCOMPARE(stack().dialogs().size(), 1);
+        alert->ok();
+        QTRY_COMPARE(stack().top(), editor);
+        QCOMPARE(editor->content(), QStringLiteral("Kept as typed."));
     }
 
     // "id" counts only as an integer; "tag" only as a tag; anything else is a new item.

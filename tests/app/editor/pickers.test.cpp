@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ServedVersion)
+
 namespace {
 
 int bookIndex(const QString &name)
@@ -188,6 +190,51 @@ private Q_SLOTS:
         QCOMPARE(languageOfVersion(QStringLiteral("RVA")), QStringLiteral("LBLA"));
         QCOMPARE(languageOfVersion(QStringLiteral("LBLA")), QStringLiteral("LBLA"));
         QCOMPARE(languageOfVersion(QStringLiteral("XYZ")), std::nullopt);
+    }
+
+    // The version picker built from what the server serves: the table's
+    // order and names; a version the table lacks under the server's names.
+    void servedVersionsOnly_data()
+    {
+        QTest::addColumn<QList<ServedVersion>>("served");
+        QTest::addColumn<QStringList>("languages"); // "Name: code code …"
+        const ServedVersion kjv{QStringLiteral("KJV"), QStringLiteral("KJV on the server"), QStringLiteral("English")};
+        const ServedVersion rva{QStringLiteral("RVA"), QStringLiteral("Reina-Valera 1909"), QStringLiteral("Español")};
+        const ServedVersion web{QStringLiteral("WEB"), QStringLiteral("World English Bible"), QStringLiteral("English")};
+        const ServedVersion xyz{QStringLiteral("XYZ"), QStringLiteral("Unheard-of Version"), QStringLiteral("Klingon")};
+        QTest::newRow("none") << QList<ServedVersion>{} << QStringList{};
+        QTest::newRow("table order, not the server's")
+            << QList<ServedVersion>{rva, kjv} << QStringList{QStringLiteral("English: KJV"), QStringLiteral("Español: RVA")};
+        QTest::newRow("unknown version joins its language")
+            << QList<ServedVersion>{web, kjv} << QStringList{QStringLiteral("English: KJV WEB")};
+        QTest::newRow("unknown language follows")
+            << QList<ServedVersion>{xyz, kjv} << QStringList{QStringLiteral("English: KJV"), QStringLiteral("Klingon: XYZ")};
+    }
+
+    void servedVersionsOnly()
+    {
+        QFETCH(QList<ServedVersion>, served);
+        QFETCH(QStringList, languages);
+        QStringList shown;
+        for (const BibleTranslation &language : servedTranslations(served)) {
+            QStringList codes;
+            for (const BibleVersion &version : language.versions)
+                codes << version.code;
+            shown << language.name + QStringLiteral(": ") + codes.join(QLatin1Char(' '));
+        }
+        QCOMPARE(shown, languages);
+
+        // The table's names, not the server's; the server's for what the table lacks.
+        BibleTranslationField field;
+        QVariantList list;
+        for (const ServedVersion &version : served)
+            list << QVariantMap{{QStringLiteral("code"), version.code}, {QStringLiteral("name"), version.name},
+                                {QStringLiteral("language"), version.language}};
+        field.setServedVersions(list);
+        field.setLanguageCode(QStringLiteral("ENG"));
+        if (!languages.isEmpty() && languages.first().startsWith(QLatin1String("English")))
+            QCOMPARE(field.versionNames().first(), QStringLiteral("King James Version"));
+        QCOMPARE(field.languageNames().size(), languages.size());
     }
 };
 

@@ -4,8 +4,10 @@
 #include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "http/http.scripture.h"
+#include "http/request.refused.h"
 #include "screens/dialogs/dialogs.h"
 #include "scripture/bible.translations.h"
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -35,7 +37,23 @@ ItemEditScreen::ItemEditScreen(qint64 id, std::optional<Tag> tag)
         m_ready = false;
         _fetchItem();
     }
+    fetchServedVersions();
     changed();
+}
+
+QCoro::Task<> ItemEditScreen::fetchServedVersions()
+{
+    const auto alive = guard();
+    const QList<ServedVersion> served = co_await HttpScripture::versions();
+    if (!alive)
+        co_return;
+    m_servedVersions.clear();
+    for (const ServedVersion &version : served) {
+        m_servedVersions.append(QVariantMap{{QStringLiteral("code"), version.code},
+                                            {QStringLiteral("name"), version.name},
+                                            {QStringLiteral("language"), version.language}});
+    }
+    Q_EMIT formChanged();
 }
 
 QCoro::Task<> ItemEditScreen::_fetchItem()
@@ -60,6 +78,11 @@ QCoro::Task<> ItemEditScreen::_fetchItem()
         co_return;
     }
     const Item &item = entry->itemWithTags.item;
+    // Anyone but its creator edits a copy: the library's own items (created
+    // by 0) are everybody's.
+    const std::optional<User> user = gi.isRegistered<AuthenticatedService>() ? AuthenticatedService::g().user()
+                                                                             : std::nullopt;
+    m_isShared = !user || item.createdBy() != user->id;
     m_selectedTags = entry->itemWithTags.tags;
     m_title = item.title();
     m_content = item.content();
@@ -72,6 +95,18 @@ QCoro::Task<> ItemEditScreen::_fetchItem()
     }
     m_ready = true;
     changed();
+}
+
+QString ItemEditScreen::saveLabel() const
+{
+    if (isCreating())
+        return QStringLiteral("Create");
+    return m_isShared ? QStringLiteral("Save as my copy") : QStringLiteral("Save");
+}
+
+QString ItemEditScreen::sharedNote()
+{
+    return QStringLiteral("This item is shared with others. Saving makes your own copy; theirs stays as it is.");
 }
 
 void ItemEditScreen::setTitle(const QString &title)
@@ -197,8 +232,13 @@ void ItemEditScreen::changed()
         m_previewKey = key;
         m_previewState = key.isEmpty() ? QString() : QStringLiteral("loading");
         m_previewText.clear();
-        if (!key.isEmpty())
-            loadPreview();
+        if (key.isEmpty()) {
+            m_previewDebouncer.cancel();
+        } else {
+            // Pickers turned one step at a time ask once, for where they stop;
+            // the debouncer goes with the screen, so no call outlives it.
+            m_previewDebouncer.call([this] { loadPreview(); });
+        }
     }
     Q_EMIT formChanged();
 }
@@ -210,14 +250,20 @@ QCoro::Task<> ItemEditScreen::loadPreview()
     const QString version = m_content;
     const QString reference = m_title;
     std::optional<ScriptureReference> passage;
+    bool offline = false;
     try {
-        passage = co_await HttpScripture::get(version, reference);
+        passage = co_await HttpScripture::preview(version, reference);
+    } catch (const PreviewOffline &) {
+        offline = true;
     } catch (const std::exception &error) {
         d(QStringLiteral("passage preview failed: ") + QString::fromUtf8(error.what()));
     }
     if (!alive || generation != m_previewGeneration)
         co_return;
-    if (passage && !passage->content().trimmed().isEmpty()) {
+    if (offline) {
+        m_previewState = QStringLiteral("offline");
+        m_previewText = QStringLiteral("Passage preview needs a connection");
+    } else if (passage && !passage->content().trimmed().isEmpty()) {
         m_previewState = QStringLiteral("available");
         m_previewText = passage->content();
     } else {
@@ -242,11 +288,16 @@ QCoro::Task<> ItemEditScreen::_save()
     ItemWithTags itemWithTags{item, m_selectedTags, std::nullopt, std::nullopt};
     std::optional<ItemWithTags> saved;
     QString failure;
+    std::optional<QString> refusal;
     try {
         if (isCreating())
             saved = co_await PracticeService::g().create(std::move(itemWithTags));
+        else if (m_isShared)
+            saved = co_await PracticeService::g().copy(std::move(itemWithTags));
         else
             saved = co_await PracticeService::g().update(std::move(itemWithTags));
+    } catch (const RequestRefused &refused) {
+        refusal = refused.sentence();
     } catch (const std::exception &error) {
         d(QStringLiteral("saving the item failed: ") + QString::fromUtf8(error.what()));
         failure = QString::fromUtf8(error.what());
@@ -255,6 +306,11 @@ QCoro::Task<> ItemEditScreen::_save()
         co_return;
     m_isSaving = false;
     Q_EMIT formChanged();
+    if (refusal) {
+        // The server says what to put right; the form stays as typed.
+        alert(QStringLiteral("Not Saved"), *refusal);
+        co_return;
+    }
     if (!saved) {
         // The form stays as typed.
         if (!httpClient().reachable()) {

@@ -3,6 +3,7 @@
 #include "db/tags.db.h"
 #include "http/item.with.tags.h"
 #include "navigation/screen.h"
+#include "helpers/debouncer.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -19,7 +20,10 @@ class ItemEditScreen : public Screen
     QML_UNCREATABLE("Opened by the route table")
     Q_PROPERTY(bool isCreating READ isCreating CONSTANT)
     Q_PROPERTY(QString appBarTitle READ appBarTitle CONSTANT)
-    Q_PROPERTY(QString saveLabel READ saveLabel CONSTANT)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY formChanged)
+    // The item was created by someone else: saving makes the user's own copy.
+    Q_PROPERTY(bool isShared READ isShared NOTIFY formChanged)
+    Q_PROPERTY(QString sharedNote READ sharedNote CONSTANT)
     // False while the item to edit is being looked up: the pickers must not
     // start before they know its reference and version.
     Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
@@ -38,7 +42,9 @@ class ItemEditScreen : public Screen
     Q_PROPERTY(QString selectedVersionCode READ selectedVersionCode NOTIFY formChanged)
     // Where the reference picker starts: the edited item's own passage.
     Q_PROPERTY(QString initialReference READ initialReference NOTIFY formChanged)
-    // "loading", "available" or "unavailable" for a passage; "" otherwise.
+    // The versions the server serves, for the version picker; empty until known.
+    Q_PROPERTY(QVariantList servedVersions READ servedVersions NOTIFY formChanged)
+    // "loading", "available", "unavailable" or "offline" for a passage; "" otherwise.
     Q_PROPERTY(QString previewState READ previewState NOTIFY formChanged)
     Q_PROPERTY(QString previewText READ previewText NOTIFY formChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY formChanged)
@@ -48,6 +54,8 @@ public:
     static constexpr int maximumTitleLength = 100;
     static inline const QString defaultLanguageCode = QStringLiteral("ENG");
     static inline const QString defaultVersionCode = QStringLiteral("KJV");
+    // The preview waits this long after the last picker change.
+    static constexpr std::chrono::milliseconds previewDelay{300};
 
     // id 0 creates a new item; `tag`, when given, is chosen from the start.
     explicit ItemEditScreen(qint64 id, std::optional<Tag> tag = std::nullopt);
@@ -55,7 +63,9 @@ public:
     qint64 id() const { return m_id; }
     bool isCreating() const { return m_id == 0; }
     QString appBarTitle() const { return isCreating() ? QStringLiteral("Creating") : QStringLiteral("Editing"); }
-    QString saveLabel() const { return isCreating() ? QStringLiteral("Create") : QStringLiteral("Save"); }
+    QString saveLabel() const;
+    bool isShared() const { return m_isShared; }
+    static QString sharedNote();
     bool ready() const { return m_ready; }
     bool notFound() const { return m_notFound; }
     QString title() const { return m_title; }
@@ -72,7 +82,10 @@ public:
     QString selectedLanguageCode() const { return m_languageCode; }
     QString selectedVersionCode() const { return m_versionCode; }
     QString initialReference() const { return m_initialReference; }
+    QVariantList servedVersions() const { return m_servedVersions; }
     QString previewState() const { return m_previewState; }
+    // Tests shorten or lengthen the wait.
+    Debouncer &previewDebouncer() { return m_previewDebouncer; }
     QString previewText() const { return m_previewText; }
     bool isSaving() const { return m_isSaving; }
     bool canSave() const;
@@ -93,11 +106,13 @@ private:
     QCoro::Task<> _fetchItem();
     QCoro::Task<> _save();
     QCoro::Task<> loadPreview();
+    QCoro::Task<> fetchServedVersions();
     void changed();
 
     qint64 m_id;
     bool m_ready = true;
     bool m_notFound = false;
+    bool m_isShared = false;
     QString m_title;
     QString m_content;
     bool m_validationShown = false;
@@ -108,6 +123,8 @@ private:
     QString m_previewState;
     QString m_previewText;
     QString m_previewKey; // the version and reference shown, or empty
+    Debouncer m_previewDebouncer{previewDelay};
+    QVariantList m_servedVersions;
     int m_previewGeneration = 0;
     bool m_isSaving = false;
 };

@@ -34,13 +34,32 @@ QString KaraokeText::rest() const
     return all.mid(highlightedCount(int(all.size()), m_progress, m_speed)).join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Escaped, with each line break kept as one.
+QString html(const QString &text)
+{
+    return text.toHtmlEscaped().remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+}
+
+} // namespace
+
 QString KaraokeText::richText() const
 {
-    const QString lit = highlighted().toHtmlEscaped();
-    const QString plain = rest().toHtmlEscaped();
-    QString html = QStringLiteral("<span style=\"color:%1;font-weight:500\">%2</span>")
-                       .arg(m_highlightColor.name(), lit);
-    if (!plain.isEmpty())
-        html += QLatin1Char(' ') + plain;
-    return lit.isEmpty() ? plain : html;
+    // The text itself is cut after the last lit word, so its line breaks
+    // stay where they are, whether inside a word or between words.
+    const QString text = m_text.trimmed();
+    const int lit = highlightedCount(int(words(text).size()), m_progress, m_speed);
+    if (lit == 0)
+        return {};
+    int count = 0;
+    qsizetype position = 0;
+    qsizetype cut = 0;
+    for (const QString &piece : text.split(QLatin1Char(' '))) {
+        if (!piece.trimmed().isEmpty() && ++count == lit)
+            cut = position + piece.size();
+        position += piece.size() + 1;
+    }
+    return QStringLiteral("<span style=\"color:%1;font-weight:500\">%2</span>%3")
+        .arg(m_highlightColor.name(), html(text.left(cut)), html(text.mid(cut)));
 }

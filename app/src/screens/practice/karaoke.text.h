@@ -28,8 +28,8 @@ public:
     // The highlighted words and the others, each joined by single spaces.
     QString highlighted() const;
     QString rest() const;
-    // Both as one styled text, the highlighted words in the highlight colour
-    // at medium weight; the words themselves are escaped.
+    // The whole text styled, the highlighted words in the highlight colour at
+    // medium weight, its line breaks kept; the words themselves are escaped.
     QString richText() const;
 
 Q_SIGNALS:
