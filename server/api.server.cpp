@@ -3,6 +3,7 @@
 #include "bible.versions.h"
 #include "listener.h"
 #include "http.error.h"
+#include "item.copy.h"
 #include "item.draft.h"
 #include "json.request.h"
 #include "mailer.h"
@@ -64,17 +65,28 @@ QString queryValue(const QHttpServerRequest &request, const QByteArray &name)
 
 } // namespace
 
-ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent)
+ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+                     const SignInLimits::Policy &signInLimits, QObject *parent)
     : QObject(parent),
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
-      m_signIn(m_database, m_accounts, *m_mailer, &now)
+      m_signIn(m_database, m_accounts, *m_mailer, &now),
+      m_signInLimits(signInLimits, &now)
 {
     SeedLoader::loadOnce(m_database, m_library);
     addRoutes();
+    m_cleanUp.setInterval(std::chrono::minutes(5));
+    connect(&m_cleanUp, &QTimer::timeout, this, [this] {
+        try {
+            m_signIn.deleteExpired();
+        } catch (const DatabaseError &error) {
+            qCWarning(lcServer) << "clearing expired sign-in codes failed:" << error.what();
+        }
+    });
+    m_cleanUp.start();
 }
 
 ApiServer::~ApiServer() = default;
@@ -109,11 +121,13 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
         {Method::Post, "/item/Create", &ApiServer::createItem},
         {Method::Put, "/item/Update", &ApiServer::updateItem},
+        {Method::Post, "/item/Copy", &ApiServer::copyItem},
         {Method::Get, "/practice/Get", &ApiServer::practiceList},
         {Method::Post, "/practice/Create", &ApiServer::createPractice},
         {Method::Post, "/practice/Update", &ApiServer::updatePractice},
         {Method::Delete, "/practice/Delete/<arg>", &ApiServer::deletePractice},
         {Method::Get, "/scripture/get", &ApiServer::scripturePassage},
+        {Method::Get, "/scripture/versions", &ApiServer::scriptureVersions},
         {Method::Get, "/scripture/copyright", &ApiServer::scriptureCopyright},
     };
     return table;
@@ -166,7 +180,10 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
-        return text(error.reason(), error.status());
+        auto response = text(error.reason(), error.status());
+        if (error.retryAfterSeconds() > 0)
+            response.setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(error.retryAfterSeconds()));
+        return response;
     } catch (const DatabaseUnavailable &error) {
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "answered 503:" << error.what();
@@ -221,7 +238,9 @@ QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::func
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
+    m_signInLimits.check(request.remoteAddress());
     m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
+    m_signInLimits.record(request.remoteAddress());
     return QHttpServerResponse(Status::Ok);
 }
 
@@ -273,6 +292,12 @@ QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request, con
     return json(WireJson::toJson(updated));
 }
 
+QHttpServerResponse ApiServer::copyItem(const QHttpServerRequest &request, const User &user)
+{
+    const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
+    return json(WireJson::toJson(ItemCopy::make(m_database, m_library, user.id, draft)));
+}
+
 QHttpServerResponse ApiServer::practiceList(const QHttpServerRequest &, const User &user)
 {
     return json(WireJson::toJsonArray(m_practices.list(user.id)));
@@ -306,8 +331,10 @@ QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &, const 
 
 QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &request, const User &)
 {
-    const auto passage = m_scripture.passage(queryValue(request, QByteArrayLiteral("version")),
-                                             queryValue(request, QByteArrayLiteral("reference")));
+    const QString version = queryValue(request, QByteArrayLiteral("version"));
+    if (!m_scripture.servedVersions().contains(version, Qt::CaseInsensitive))
+        throw HttpError::badRequest(QStringLiteral("the version \"%1\" is not one this server has").arg(version));
+    const auto passage = m_scripture.passage(version, queryValue(request, QByteArrayLiteral("reference")));
     if (!passage)
         throw HttpError::notFound(QStringLiteral("no such passage in that version"));
     return QHttpServerResponse(QJsonObject{
@@ -317,6 +344,18 @@ QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &reques
         {QStringLiteral("verseNumbers"), QJsonArray::fromStringList(passage->verseNumbers)},
         {QStringLiteral("verses"), QJsonArray::fromStringList(passage->verses)},
     });
+}
+
+QHttpServerResponse ApiServer::scriptureVersions(const QHttpServerRequest &, const User &)
+{
+    QJsonArray versions;
+    for (const QString &code : m_scripture.servedVersions()) {
+        const auto version = BibleVersion::find(code);
+        versions.append(QJsonObject{{QStringLiteral("code"), version->code},
+                                    {QStringLiteral("name"), version->name},
+                                    {QStringLiteral("language"), version->language}});
+    }
+    return QHttpServerResponse(versions);
 }
 
 QHttpServerResponse ApiServer::scriptureCopyright(const QHttpServerRequest &request, const User &)

@@ -5,6 +5,7 @@
 #include "library.store.h"
 #include "practice.store.h"
 #include "scripture.library.h"
+#include "signin.limits.h"
 #include "signin.service.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,8 +26,9 @@
 
 class Mailer;
 
-// The eleven endpoints of the application's contract, and "practice/Update"
-// that keeps schedules across the application's restarts, on one QHttpServer.
+// The eleven endpoints of the application's contract, "practice/Update"
+// that keeps schedules across the application's restarts and "item/Copy"
+// for editing another's item, on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -53,7 +56,8 @@ public:
     // Every route the server answers; the server registers exactly these.
     static std::span<const Route> routes();
 
-    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer, QObject *parent = nullptr);
+    ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
+              const SignInLimits::Policy &signInLimits = {}, QObject *parent = nullptr);
     ~ApiServer() override;
 
     // With tls, cookies are marked Secure. Returns the port, 0 on failure.
@@ -78,11 +82,13 @@ private:
     QHttpServerResponse itemsByTag(const QHttpServerRequest &request, const User &user, qint64 tagId);
     QHttpServerResponse createItem(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse updateItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse copyItem(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse practiceList(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse createPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse updatePractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
 
     QByteArray sessionCookie(const QByteArray &token) const;
@@ -99,6 +105,8 @@ private:
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
+    SignInLimits m_signInLimits;
+    QTimer m_cleanUp; // drops expired sign-in codes
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
     QHash<QString, QByteArray> m_libraryAnswers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -9,8 +10,12 @@
 struct BibleVersion
 {
     QString code;
+    QString name;
+    QString language; // in its own tongue, as a picker shows it
     QString module;
     QString notice; // plain text that may hold <a href="…">…</a> links
+
+    static const QList<BibleVersion> &all();
 
     // By code, ignoring letter case.
     static std::optional<BibleVersion> find(const QString &code);

@@ -12,13 +12,16 @@ class HttpError : public std::runtime_error
 public:
     using Status = QHttpServerResponder::StatusCode;
 
-    HttpError(Status status, const QString &reason)
-        : std::runtime_error(reason.toStdString()), m_status(status), m_reason(reason)
+    // retryAfterSeconds, when positive, goes out as Retry-After.
+    HttpError(Status status, const QString &reason, qint64 retryAfterSeconds = 0)
+        : std::runtime_error(reason.toStdString()), m_status(status), m_reason(reason),
+          m_retryAfterSeconds(retryAfterSeconds)
     {
     }
 
     Status status() const { return m_status; }
     const QString &reason() const { return m_reason; }
+    qint64 retryAfterSeconds() const { return m_retryAfterSeconds; }
 
     static HttpError badRequest(const QString &reason) { return {Status::BadRequest, reason}; }
     static HttpError notFound(const QString &reason) { return {Status::NotFound, reason}; }
@@ -26,4 +29,5 @@ public:
 private:
     Status m_status;
     QString m_reason;
+    qint64 m_retryAfterSeconds;
 };

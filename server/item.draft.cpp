@@ -7,7 +7,7 @@ namespace {
 
 void checkTitle(const QString &title, const QString &what)
 {
-    if (title.isEmpty() || title.size() > ItemDraft::maxTitleLength)
+    if (title.trimmed().isEmpty() || title.size() > ItemDraft::maxTitleLength)
         throw HttpError::badRequest(QStringLiteral("%1 must be 1 to %2 characters long")
                                         .arg(what)
                                         .arg(ItemDraft::maxTitleLength));
@@ -26,8 +26,10 @@ ItemDraft::TagRef tagRefFromJson(const QJsonValue &value)
     if (!title.isUndefined() && !title.isString())
         throw HttpError::badRequest(QStringLiteral("\"title\" of a tag must be a string"));
     ref.title = title.toString();
-    if (ref.id <= 0)
-        checkTitle(ref.title, QStringLiteral("a new tag's title"));
+    // A title travels with a known id only as a label, but an id this server
+    // never gave out falls back to it, so every title given is checked.
+    if (ref.id <= 0 || !ref.title.isEmpty())
+        checkTitle(ref.title, QStringLiteral("a tag's title"));
     return ref;
 }
 

@@ -44,7 +44,7 @@ std::unique_ptr<Mailer> makeMailer(const ServerOptions &options)
 {
     if (options.smtpUrl.isEmpty())
         return std::make_unique<OutboxMailer>(options.outboxPath());
-    return std::make_unique<SmtpMailer>(options.smtpUrl, options.mailFrom);
+    return std::make_unique<SmtpMailer>(options.smtpUrl, options.mailFrom, options.mailQueue);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
         if (!options.tlsCert.isEmpty())
             tls = tlsConfiguration(options);
 
-        ApiServer server(options.database, makeMailer(options));
+        ApiServer server(options.database, makeMailer(options), options.signInLimits);
         for (const auto &module : server.scripture().missingModules())
             qCWarning(lcServer).noquote() << "the SWORD module" << module << "is not installed; its version answers 404";
         const quint16 port = server.listen(options.address, options.port, tls);

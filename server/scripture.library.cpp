@@ -39,12 +39,22 @@ QStringList ScriptureLibrary::missingModules() const
 {
     QMutexLocker lock(&m_mutex);
     QStringList missing;
-    for (const char *code : {"KJV", "RVA", "WEB"}) {
-        const auto version = BibleVersion::find(QLatin1String(code));
-        if (!m_manager->getModule(version->module.toUtf8().constData()))
-            missing.append(version->module);
+    for (const auto &version : BibleVersion::all()) {
+        if (!m_manager->getModule(version.module.toUtf8().constData()))
+            missing.append(version.module);
     }
     return missing;
+}
+
+QStringList ScriptureLibrary::servedVersions() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList served;
+    for (const auto &version : BibleVersion::all()) {
+        if (m_manager->getModule(version.module.toUtf8().constData()))
+            served.append(version.code);
+    }
+    return served;
 }
 
 std::optional<Passage> ScriptureLibrary::passage(const QString &versionCode, const QString &referenceText)

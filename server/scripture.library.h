@@ -35,6 +35,9 @@ public:
     // The modules of known versions that are not installed.
     QStringList missingModules() const;
 
+    // The codes of the versions whose modules are installed, in table order.
+    QStringList servedVersions() const;
+
 private:
     std::unique_ptr<sword::SWMgr> m_manager;
     mutable QMutex m_mutex;

@@ -22,6 +22,18 @@ void parseListen(const QString &text, ServerOptions &options)
     options.port = quint16(port);
 }
 
+int positiveNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int fallback)
+{
+    if (!parser.isSet(option))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < 1)
+        throw std::invalid_argument("--" + option.names().first().toStdString() + " wants a positive whole number, got "
+                                    + parser.value(option).toStdString());
+    return value;
+}
+
 } // namespace
 
 QString ServerOptions::outboxPath() const
@@ -64,7 +76,22 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
                                      QStringLiteral("FILE"));
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of the certificate."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey});
+    const ServerOptions defaults;
+    const QCommandLineOption perClient(QStringLiteral("sign-in-per-client"),
+                                       QStringLiteral("Sign-in codes mailed in an hour for one client address (an IPv6 "
+                                                      "/64 counts as one; default %1).")
+                                           .arg(defaults.signInLimits.perClientPerHour),
+                                       QStringLiteral("N"));
+    const QCommandLineOption overall(QStringLiteral("sign-in-overall"),
+                                     QStringLiteral("Sign-in codes mailed in an hour in all (default %1).")
+                                         .arg(defaults.signInLimits.overallPerHour),
+                                     QStringLiteral("N"));
+    const QCommandLineOption mailQueue(QStringLiteral("mail-queue"),
+                                       QStringLiteral("SMTP mails waiting or on their way at once; beyond it sign-in "
+                                                      "answers 503 (default %1).")
+                                           .arg(defaults.mailQueue),
+                                       QStringLiteral("N"));
+    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey, perClient, overall, mailQueue});
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
         throw std::invalid_argument("unexpected argument " + parser.positionalArguments().first().toStdString());
@@ -86,5 +113,8 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
     options.tlsKey = parser.value(tlsKey);
     if (options.tlsCert.isEmpty() != options.tlsKey.isEmpty())
         throw std::invalid_argument("--tls-cert and --tls-key go together");
+    options.signInLimits.perClientPerHour = positiveNumber(parser, perClient, defaults.signInLimits.perClientPerHour);
+    options.signInLimits.overallPerHour = positiveNumber(parser, overall, defaults.signInLimits.overallPerHour);
+    options.mailQueue = positiveNumber(parser, mailQueue, defaults.mailQueue);
     return options;
 }

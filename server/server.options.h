@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database.address.h"
+#include "signin.limits.h"
+#include "smtp.mailer.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -19,6 +21,8 @@ struct ServerOptions
     QString mailFrom;
     QString tlsCert;
     QString tlsKey;
+    SignInLimits::Policy signInLimits;
+    int mailQueue = SmtpMailer::defaultMaxWaiting;
 
     QString outboxPath() const;
 

@@ -63,6 +63,15 @@ void SignInService::requestCode(const QString &email)
     transaction.commit();
 }
 
+void SignInService::deleteExpired()
+{
+    const qint64 now = m_clock();
+    Transaction transaction(m_database);
+    m_database.run(QStringLiteral("DELETE FROM sign_in_codes WHERE expires_at <= ?"), {now});
+    m_database.run(QStringLiteral("DELETE FROM sign_in_requests WHERE requested_at <= ?"), {now - 3600});
+    transaction.commit();
+}
+
 SignInService::SignIn SignInService::authenticate(const QString &email, const QString &code)
 {
     const QString address = normalisedEmail(email);

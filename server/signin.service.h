@@ -38,6 +38,10 @@ public:
     // HttpError 429 beyond the hourly limit.
     void requestCode(const QString &email);
 
+    // Drops codes past their time and request records past the hour, so
+    // the tables hold only what can still matter.
+    void deleteExpired();
+
     // HttpError 400 for a wrong, used or expired code; 429 once the code
     // has had its wrong tries, until a new one is requested.
     SignIn authenticate(const QString &email, const QString &code);

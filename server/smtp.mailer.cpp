@@ -1,5 +1,6 @@
 #include "smtp.mailer.h"
 
+#include "http.error.h"
 #include "server.log.h"
 
 #include <QDateTime>
@@ -34,9 +35,9 @@ QByteArray rfc822Date()
 
 } // namespace
 
-SmtpMailer::SmtpMailer(const QString &url, const QString &from)
+SmtpMailer::SmtpMailer(const QString &url, const QString &from, int maxWaiting)
     : m_url(url.toUtf8()), m_from(from.toUtf8()), m_user(qgetenv("KARDIA_SMTP_USER")),
-      m_password(qgetenv("KARDIA_SMTP_PASSWORD"))
+      m_password(qgetenv("KARDIA_SMTP_PASSWORD")), m_maxWaiting(maxWaiting)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_worker.setMaxThreadCount(1);
@@ -51,7 +52,14 @@ SmtpMailer::~SmtpMailer()
 
 void SmtpMailer::send(const MailMessage &message)
 {
-    m_worker.start([this, message] { deliver(message); });
+    if (m_waiting.load() >= m_maxWaiting)
+        throw HttpError(HttpError::Status::ServiceUnavailable,
+                        QStringLiteral("too many sign-in mails are waiting to be sent; try again in a minute"), 60);
+    ++m_waiting;
+    m_worker.start([this, message] {
+        deliver(message);
+        --m_waiting;
+    });
 }
 
 void SmtpMailer::deliver(const MailMessage &message) const

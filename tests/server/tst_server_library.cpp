@@ -189,7 +189,15 @@ private Q_SLOTS:
         QTest::newRow("101-character title") << itemBody(0, QString(101, 'x'), "content", {});
         QTest::newRow("empty content") << itemBody(0, "title", "", {});
         QTest::newRow("new tag without title") << itemBody(0, "title", "content", {{0, ""}});
-        QTest::newRow("tag title too long") << itemBody(0, "title", "content", {{0, QString(101, 't')}});
+        QTest::newRow("blank item title") << itemBody(0, "   ", "content", {});
+        // Every tag title that could be stored, whether the id is new or one never given out.
+        const QList<QPair<const char *, qint64>> tagIds = {{"new", 0}, {"unknown", 999999}};
+        const QList<QPair<const char *, QString>> tagTitles = {
+            {"blank", QStringLiteral("  ")}, {"101 characters", QString(101, 't')}, {"a megabyte", QString(1000000, 't')}};
+        for (const auto &[idName, id] : tagIds) {
+            for (const auto &[titleName, title] : tagTitles)
+                QTest::addRow("%s tag id, %s title", idName, titleName) << itemBody(0, "title", "content", {{id, title}});
+        }
         QTest::newRow("malformed json") << QByteArray("{\"Item\": {\"Title\": \"x\"");
         QTest::newRow("not an object") << QByteArray("\"item\"");
         QTest::newRow("no item") << toJson({{"Tags", QJsonArray()}});

@@ -121,8 +121,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("unknown version") << "ESV" << "John 3:16";
-        QTest::newRow("no version") << "" << "John 3:16";
         QTest::newRow("unknown book") << "KJV" << "Hezekiah 1:1";
         QTest::newRow("chapter past the end") << "KJV" << "John 22:1";
         QTest::newRow("verse past the end") << "KJV" << "John 3:37";
@@ -136,6 +134,38 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, reference);
         QCOMPARE(passage(version, reference).status, 404);
+    }
+
+    // A version the server does not list is named in the reason.
+    void unlistedVersionIs400_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("unknown version") << "ESV";
+        QTest::newRow("no version") << "";
+        QTest::newRow("quote in the code") << "K\"JV";
+    }
+
+    void unlistedVersionIs400()
+    {
+        QFETCH(QString, version);
+        const auto reply = passage(version, "John 3:16");
+        QCOMPARE(reply.status, 400);
+        QVERIFY2(reply.body.contains(("\"" + version + "\"").toUtf8()), reply.body.constData());
+    }
+
+    // Every version listed serves its text, with a name and a language to show.
+    void versionsAreThoseServed()
+    {
+        const auto reply = m_server.request("GET", "scripture/versions", {}, m_session);
+        QCOMPARE(reply.status, 200);
+        QStringList codes;
+        for (const QJsonValue &version : jsonArray(reply.body)) {
+            codes << version["code"].toString();
+            QVERIFY(!version["name"].toString().isEmpty());
+            QVERIFY(!version["language"].toString().isEmpty());
+            QCOMPARE(passage(version["code"].toString(), "John 3:16").status, 200);
+        }
+        QCOMPARE(codes, QStringList({"KJV", "RVA", "WEB"}));
     }
 
     void everySeededBibleItemResolves()

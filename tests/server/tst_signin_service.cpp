@@ -131,6 +131,27 @@ private Q_SLOTS:
         QVERIFY(!m_accounts->userForSession(signIn.sessionToken, m_now + AccountStore::sessionSeconds));
     }
 
+    void cleanUpDropsOnlyWhatIsPast()
+    {
+        const auto rows = [this](const char *table) {
+            return m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+        };
+        m_service->requestCode("old@example.org");
+        m_now += SignInService::codeSeconds;
+        m_service->requestCode("new@example.org");
+        m_service->deleteExpired();
+        QCOMPARE(rows("sign_in_codes"), 1);
+        QCOMPARE(rows("sign_in_requests"), 2);
+        QCOMPARE(statusOf([&] { m_service->authenticate("new@example.org", lastCode()); }), 200);
+
+        m_now += 3600;
+        m_service->requestCode("later@example.org");
+        m_now += SignInService::codeSeconds;
+        m_service->deleteExpired();
+        QCOMPARE(rows("sign_in_codes"), 0);
+        QCOMPARE(rows("sign_in_requests"), 1); // still counts for its address's hour
+    }
+
     void codesAreFourDigitsAndVary()
     {
         QSet<QString> codes;

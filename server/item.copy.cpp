@@ -1,0 +1,29 @@
+#include "item.copy.h"
+
+#include "database.h"
+#include "http.error.h"
+#include "library.store.h"
+
+namespace ItemCopy {
+
+ItemWithTags make(const Database &database, LibraryStore &library, qint64 userId, const ItemDraft &draft)
+{
+    if (!draft.id)
+        throw HttpError::badRequest(QStringLiteral("missing member \"id\""));
+    const qint64 originalId = *draft.id;
+    Transaction transaction(database);
+    const bool listed = database
+                            .scalar(QStringLiteral("SELECT 1 FROM practices WHERE user_id = ? AND item_id = ?"),
+                                    {userId, originalId})
+                            .isValid();
+    if (!listed)
+        throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(originalId));
+    const auto copy = library.create(draft, userId);
+    // The row itself moves, so its schedule and its place on the list stay.
+    database.run(QStringLiteral("UPDATE practices SET item_id = ? WHERE user_id = ? AND item_id = ?"),
+                 {copy.item.id, userId, originalId});
+    transaction.commit();
+    return copy;
+}
+
+} // namespace ItemCopy
