@@ -56,7 +56,8 @@ QCoro::Task<QList<ServedVersion>> HttpScripture::versions()
     const HttpResult result = co_await HttpHelper().get(QStringLiteral("scripture/versions"), true);
     if (!result.data)
         co_return QList<ServedVersion>();
-    co_return readJsonList(QStringLiteral("scripture/versions"), *result.data, &servedVersion);
+    co_return readJsonList(QStringLiteral("scripture/versions"), *result.data, &servedVersion)
+        .value_or(QList<ServedVersion>());
 }
 
 QCoro::Task<std::optional<QString>> HttpScripture::getCopyright(QString version)

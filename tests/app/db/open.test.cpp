@@ -154,7 +154,7 @@ private Q_SLOTS:
                  QStringList({u"initDatabase"_s, u"initDatabase finished"_s, u"Sqlite DB updated: From 1 To 2"_s})
                      + rebuildLog());
         QCOMPARE(column(u"PRAGMA user_version"_s), QStringList{u"2"_s});
-        QCOMPARE(tableInfo(u"items"_s).size(), 5);
+        QCOMPARE(tableInfo(u"items"_s).size(), 6);
     }
 
     // Rows of the previous run are gone, and a query issued right after

@@ -412,8 +412,18 @@ private Q_SLOTS:
     void editSharedItemMakesOwnCopy()
     {
         const Tag poetry = tag(QStringLiteral("Poetry"));
-        const ItemWithTags original =
-            ItemWithTags::fromJson(blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id())).last());
+        // Someone else's plain text, not yet on the list (earlier cases add their own).
+        std::optional<ItemWithTags> shared;
+        const QList<QJsonObject> poems = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id())).value();
+        for (const QJsonObject &json : poems) {
+            const ItemWithTags listed = ItemWithTags::fromJson(json);
+            if (!shared && listed.item.createdBy() != AuthenticatedService::g().user()->id
+                && !PracticeService::g().contains(listed.item.id())
+                && std::none_of(listed.tags.cbegin(), listed.tags.cend(), isBibleTag))
+                shared = listed;
+        }
+        QVERIFY(shared);
+        const ItemWithTags original = *shared;
         const qint64 originalId = original.item.id();
         QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(originalId), m_cookie).status, 200);
         blockingWait(PracticeService::g().add(original, false));
@@ -444,14 +454,15 @@ private Q_SLOTS:
         QCOMPARE(place(after, copy.item.id()), place(before, originalId));
         QVERIFY(!PracticeService::g().contains(originalId));
         const Practice moved = PracticeService::g().getItem(copy.item.id())->practice;
-        QCOMPARE(moved.grade(), 4);
-        QCOMPARE(moved.repetition(), 1);
+        QCOMPARE(moved.schedule().grade, 4);
+        QCOMPARE(moved.schedule().repetition, 1);
         QCOMPARE(serverPractice(copy.item.id())[QStringLiteral("grade")].toInt(), 4);
         QVERIFY(!serverItem(originalId));
 
         // The library holds both, the original unchanged.
         QHash<qint64, QString> library;
-        for (const QJsonObject &json : blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id()))) {
+        const QList<QJsonObject> records = blockingWait(HttpItem::getItemsWithTagsJsonByTagId(poetry.id())).value();
+        for (const QJsonObject &json : records) {
             const ItemWithTags listed = ItemWithTags::fromJson(json);
             library.insert(listed.item.id(), listed.item.content());
         }
