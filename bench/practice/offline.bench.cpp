@@ -10,8 +10,6 @@
 #include "practice.list.seed.h"
 #include "test_server.h"
 
-#include "http/cookie.jar.h"
-#include "http/http.user.h"
 #include "services/authenticated.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
@@ -63,18 +61,14 @@ int main(int argc, char **argv)
         return 1;
     startClient(server.baseUrl());
     const QString email = u"offline.bench@example.org"_s;
-    blockingWait(HttpUser::emailAuthLink(email));
-    blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email)));
-    const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(server.baseUrl());
-    if (cookies.isEmpty() || !bench::seedServer(server, cookies.first())) {
+    if (!bench::signInAndSeed(server, email)) {
         std::fprintf(stdout, "could not seed the server\n");
         return 1;
     }
     OutboxService &outbox = OutboxService::g();
     blockingWait(outbox.discard()); // no snapshot from an earlier run of the bench
     blockingWait(AuthenticatedService::g().logout());
-    blockingWait(HttpUser::emailAuthLink(email));
-    blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email)));
+    bench::signIn(server, email);
     blockingWait(outbox.ready());
 
     const Start first = startOnce(outbox);

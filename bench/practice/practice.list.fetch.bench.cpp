@@ -5,8 +5,6 @@
 #include "practice.list.seed.h"
 #include "test_server.h"
 
-#include "http/cookie.jar.h"
-#include "http/http.user.h"
 #include "services/practice.service.h"
 
 #include <QCoreApplication>
@@ -33,10 +31,7 @@ int main(int argc, char **argv)
         return 1;
     startClient(server.baseUrl());
     const QString email = u"bench@example.org"_s;
-    blockingWait(HttpUser::emailAuthLink(email));
-    blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email)));
-    const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(server.baseUrl());
-    if (cookies.isEmpty() || !bench::seedServer(server, cookies.first())) {
+    if (!bench::signInAndSeed(server, email)) {
         std::fprintf(stdout, "could not seed the server\n");
         return 1;
     }

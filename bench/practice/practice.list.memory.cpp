@@ -9,9 +9,7 @@
 #include "test_server.h"
 
 #include "app.startup.h"
-#include "http/cookie.jar.h"
 #include "http/http.client.h"
-#include "http/http.user.h"
 #include "platform/platform.h"
 #include "screens/root.screen.h"
 #include "services/authenticated.service.h"
@@ -38,12 +36,6 @@ namespace {
 
 const QString email = u"memory@example.org"_s;
 
-bool signIn(TestServer &server)
-{
-    blockingWait(HttpUser::emailAuthLink(email));
-    return blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email))).data.has_value();
-}
-
 // Delegates are visual children only, so the walk follows childItems().
 bool hasItem(QQuickItem *node, const QString &name)
 {
@@ -60,10 +52,7 @@ int seed(const QString &dir)
         return 1;
     QCoro::waitFor(initCoreServices());
     httpClient().setBaseUrl(server.baseUrl());
-    if (!signIn(server))
-        return 1;
-    const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(server.baseUrl());
-    return !cookies.isEmpty() && bench::seedServer(server, cookies.first()) ? 0 : 1;
+    return bench::signInAndSeed(server, email) ? 0 : 1;
 }
 
 int show(const QString &dir)
@@ -75,7 +64,7 @@ int show(const QString &dir)
     QQuickStyle::setStyle(u"Material"_s);
     registerPlatformServices();
     QCoro::waitFor(initCoreServices());
-    if (!signIn(server))
+    if (!bench::signIn(server, email))
         return 1;
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/"_s);

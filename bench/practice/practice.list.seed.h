@@ -5,8 +5,12 @@
 #include "blocking_wait.h"
 #include "test_server.h"
 
+#include "http/cookie.jar.h"
+#include "http/http.client.h"
 #include "http/http.item.h"
 #include "http/http.tag.h"
+#include "http/http.user.h"
+#include "services/authenticated.service.h"
 
 #include <algorithm>
 
@@ -46,6 +50,22 @@ inline bool seedServer(TestServer &server, const QNetworkCookie &cookie)
             return false;
     }
     return true;
+}
+
+// Signs `email` in through the session service, as the code screen does.
+inline bool signIn(TestServer &server, const QString &email)
+{
+    blockingWait(HttpUser::emailAuthLink(email));
+    return blockingWait(AuthenticatedService::g().signIn(email, server.latestCode(email))).data.has_value();
+}
+
+// Signs in and fills the user's list on the server.
+inline bool signInAndSeed(TestServer &server, const QString &email)
+{
+    if (!signIn(server, email))
+        return false;
+    const QList<QNetworkCookie> cookies = cookieJar().cookiesForUrl(server.baseUrl());
+    return !cookies.isEmpty() && seedServer(server, cookies.first());
 }
 
 } // namespace bench

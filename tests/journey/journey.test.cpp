@@ -3,6 +3,7 @@
 // schedule again after the application restarts against the same server.
 #include "audio_rig.h"
 #include "blocking_wait.h"
+#include "server.practices.h"
 #include "test_server.h"
 #include "ui_driver.h"
 
@@ -11,7 +12,6 @@
 #include "db/practices.dao.h"
 #include "db/sql.connection.h"
 #include "http/http.client.h"
-#include "http/practice.with.item.with.tags.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
 #include "screens/item/item.screen.h"
@@ -446,13 +446,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ui.textOf(QStringLiteral("syncStatus")), QString());
         const QNetworkCookie cookie = m_server.signIn(email);
         m_lastCode = m_server.latestCode(email); // used: the next sign-in waits for a newer one
-        std::optional<Practice> onServer;
-        const TestServer::Reply reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, cookie);
-        for (const QJsonValue &value : QJsonDocument::fromJson(reply.body).array()) {
-            const PracticeWithItemWithTags entry = PracticeWithItemWithTags::fromJson(value.toObject());
-            if (entry.practice.itemId() == m_itemId)
-                onServer = entry.practice;
-        }
+        const std::optional<Practice> onServer = serverPracticeOf(m_server, cookie, m_itemId);
         QVERIFY(onServer);
         QCOMPARE(onServer->schedule().grade, graded.schedule().grade);
         QCOMPARE(onServer->schedule().repetition, graded.schedule().repetition);

@@ -5,6 +5,7 @@
 #include "client_fixture.h"
 #include "db.fixture.h"
 #include "fault_server.h"
+#include "server.practices.h"
 #include "test_server.h"
 
 #include "db/outbox.h"
@@ -146,22 +147,8 @@ class OutboxTest : public QObject
 
     qint64 userId() const { return AuthenticatedService::g().user()->id; }
 
-    QList<PracticeWithItemWithTags> serverList() const
-    {
-        const TestServer::Reply reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, m_cookie);
-        QList<PracticeWithItemWithTags> list;
-        for (const QJsonValue &value : QJsonDocument::fromJson(reply.body).array())
-            list.append(PracticeWithItemWithTags::fromJson(value.toObject()));
-        return list;
-    }
-    std::optional<Practice> serverPractice(qint64 itemId) const
-    {
-        for (const auto &entry : serverList()) {
-            if (entry.practice.itemId() == itemId)
-                return entry.practice;
-        }
-        return std::nullopt;
-    }
+    QList<PracticeWithItemWithTags> serverList() const { return serverPracticeList(m_server, m_cookie); }
+    std::optional<Practice> serverPractice(qint64 itemId) const { return serverPracticeOf(m_server, m_cookie, itemId); }
     void seed(qint64 itemId) const
     {
         QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(itemId), m_cookie).status,

@@ -6,6 +6,7 @@
 #include "db.fixture.h"
 #include "fault_server.h"
 #include "log_capture.h"
+#include "server.practices.h"
 #include "test_server.h"
 
 #include "db/database.h"
@@ -126,22 +127,8 @@ class PracticeServiceTest : public QObject
     }
 
     // The signed-in user's list as the server holds it.
-    QList<PracticeWithItemWithTags> serverList() const
-    {
-        const TestServer::Reply reply = m_server.request("GET", QStringLiteral("practice/Get"), {}, m_cookie);
-        QList<PracticeWithItemWithTags> list;
-        for (const QJsonValue &value : QJsonDocument::fromJson(reply.body).array())
-            list.append(PracticeWithItemWithTags::fromJson(value.toObject()));
-        return list;
-    }
-    std::optional<Practice> serverPractice(qint64 itemId) const
-    {
-        for (const auto &entry : serverList()) {
-            if (entry.practice.itemId() == itemId)
-                return entry.practice;
-        }
-        return std::nullopt;
-    }
+    QList<PracticeWithItemWithTags> serverList() const { return serverPracticeList(m_server, m_cookie); }
+    std::optional<Practice> serverPractice(qint64 itemId) const { return serverPracticeOf(m_server, m_cookie, itemId); }
     bool onServerList(qint64 itemId) const { return serverPractice(itemId).has_value(); }
 
     qsizetype requests(const QString &message) const { return m_log.messages().count(message); }
