@@ -328,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(offline.outbox->waiting(), 0);
         QCOMPARE(scheduleOf(*serverPractice(id)), scheduleOf(graded));
         QVERIFY(!offline.practice->offlineSince());
-        QVERIFY(changed.size() >= 1);
+        // The fresh list is announced once it is stored, a moment after the state clears.
+        QTRY_VERIFY(changed.size() >= 1);
     }
 
     // A list that failed to load is not an empty list: adding an item the
