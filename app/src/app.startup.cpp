@@ -29,7 +29,7 @@ void alertWhenServerUnreachable()
         // Signed in, each screen says so itself: the practice list opens
         // offline, Browse and the editor say they need a connection, and
         // waiting changes show beside the user menu.
-        if (gi.isRegistered<AuthenticatedService>() && AuthenticatedService::g().isAuthenticated())
+        if (AuthenticatedService::signedIn())
             return;
         if (std::exchange(*alerted, true))
             return;

@@ -43,6 +43,8 @@ public:
     QCoro::Task<> logout();
 
     bool isAuthenticated() const { return m_user.has_value(); }
+    // A user is signed in in this run (none while the service is not yet registered).
+    static bool signedIn() { return gi.isRegistered<AuthenticatedService>() && g().isAuthenticated(); }
     const std::optional<User> &user() const { return m_user; }
 
     // A stored Set-Cookie text back as a cookie; none (and a log line) when it

@@ -8,19 +8,12 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace {
-// Signed out, the sign-in requests succeed too: nothing else is asked then.
-bool signedIn()
-{
-    return gi.isRegistered<AuthenticatedService>() && AuthenticatedService::g().isAuthenticated();
-}
-} // namespace
-
 TagService::TagService(QObject *parent)
     : QObject(parent)
 {
     connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
-        if (m_failed && !m_loading && signedIn())
+        // Signed out, the sign-in requests succeed too: nothing else is asked then.
+        if (m_failed && !m_loading && AuthenticatedService::signedIn())
             loadTags();
     });
 }

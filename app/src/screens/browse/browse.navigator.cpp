@@ -114,7 +114,7 @@ TagScreen::TagScreen(Tag tag)
             connect(&PracticeService::g(), &PracticeService::changed, this, &TagScreen::reload);
         // The server answers again: what failed is loaded with nothing to press.
         connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
-            if (!m_loadProblem.isEmpty() && AuthenticatedService::g().isAuthenticated())
+            if (!m_loadProblem.isEmpty() && AuthenticatedService::signedIn())
                 reload();
         });
         reload();
