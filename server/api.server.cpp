@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 using Method = QHttpServerRequest::Method;
@@ -69,6 +71,7 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
+      m_journal(m_database),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now)
@@ -137,6 +140,12 @@ void ApiServer::addRoutes()
     });
     m_http.route(QStringLiteral("/practice/Update"), Method::Post, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return updatePractice(request); });
+    });
+    m_http.route(QStringLiteral("/practice/History"), Method::Get, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return practiceHistory(request); });
+    });
+    m_http.route(QStringLiteral("/practice/Undo"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return undoPractice(request); });
     });
     m_http.route(QStringLiteral("/practice/Delete/<arg>"), Method::Delete,
                  [this](qint64 itemId, const QHttpServerRequest &request) {
@@ -277,10 +286,53 @@ QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request)
 {
     const auto user = signedInUser(request);
     const auto update = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    Transaction transaction(m_database);
+    m_journal.append(user.id, update);
     const auto stored = m_practices.update(user.id, update);
     if (!stored)
         throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(update.itemId));
+    transaction.commit();
     return json(WireJson::toJson(*stored));
+}
+
+QHttpServerResponse ApiServer::practiceHistory(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    qint64 since = std::numeric_limits<qint64>::min();
+    if (const QString text = queryValue(request, QByteArrayLiteral("since")); !text.isEmpty()) {
+        QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!moment.isValid())
+            throw HttpError::badRequest(QStringLiteral("\"since\" must be an ISO 8601 date and time"));
+        if (moment.timeSpec() == Qt::LocalTime)
+            moment.setTimeSpec(Qt::UTC);
+        since = moment.toMSecsSinceEpoch();
+    }
+    qint64 after = 0;
+    if (const QString text = queryValue(request, QByteArrayLiteral("after")); !text.isEmpty()) {
+        bool ok = false;
+        after = text.toLongLong(&ok);
+        if (!ok || after < 0)
+            throw HttpError::badRequest(QStringLiteral("\"after\" must be the \"next\" of an earlier page"));
+    }
+    int limit = JournalStore::pageSize;
+    if (const QString text = queryValue(request, QByteArrayLiteral("limit")); !text.isEmpty()) {
+        bool ok = false;
+        limit = text.toInt(&ok);
+        if (!ok || limit < 1 || limit > JournalStore::pageSize)
+            throw HttpError::badRequest(QStringLiteral("\"limit\" must be 1 to %1").arg(JournalStore::pageSize));
+    }
+    return json(m_journal.page(user.id, since, after, limit).toJson(limit));
+}
+
+QHttpServerResponse ApiServer::undoPractice(const QHttpServerRequest &request)
+{
+    const auto user = signedInUser(request);
+    const auto graded = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    Transaction transaction(m_database);
+    if (!m_journal.undo(user.id, graded))
+        throw HttpError::notFound(QStringLiteral("that practice is not your last one"));
+    transaction.commit();
+    return QHttpServerResponse(Status::Ok);
 }
 
 QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &request, qint64 itemId)

@@ -2,6 +2,7 @@
 
 #include "account.store.h"
 #include "database.h"
+#include "journal.store.h"
 #include "library.store.h"
 #include "practice.store.h"
 #include "scripture.library.h"
@@ -53,6 +54,8 @@ private:
     QHttpServerResponse createPractice(const QHttpServerRequest &request);
     QHttpServerResponse updatePractice(const QHttpServerRequest &request);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, qint64 itemId);
+    QHttpServerResponse practiceHistory(const QHttpServerRequest &request);
+    QHttpServerResponse undoPractice(const QHttpServerRequest &request);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
 
@@ -67,6 +70,7 @@ private:
     Database m_database;
     LibraryStore m_library;
     PracticeStore m_practices;
+    JournalStore m_journal;
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
