@@ -55,7 +55,7 @@ QCoro::Task<Practice> PracticesDao::create(Practice practice)
     });
 }
 
-QCoro::Task<> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
 {
     return m_db.run([itemId, grade](SqlConnection &connection) {
         const Practice row = getPractice(connection, itemId);
@@ -70,6 +70,20 @@ QCoro::Task<> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
         connection.update(Practices::info(), schedule.values(), u"item_id = ?"_s, {itemId});
         const auto change =
             PracticeChangesCompanion::insert(itemId, grade, next.interval, next.repetition, next.ease, now);
-        connection.insert(PracticeChanges::info(), change.values());
+        return *connection.insert(PracticeChanges::info(), change.values());
+    });
+}
+
+QCoro::Task<> PracticesDao::restore(Practice before, qint64 changeId)
+{
+    return m_db.run([before, changeId](SqlConnection &connection) {
+        const PracticesCompanion schedule{.itemId = std::nullopt,
+                                          .grade = before.grade(),
+                                          .interval = before.interval(),
+                                          .repetition = before.repetition(),
+                                          .ease = before.ease(),
+                                          .lastChange = before.lastChange()};
+        connection.update(Practices::info(), schedule.values(), u"item_id = ?"_s, {before.itemId()});
+        connection.exec(u"DELETE FROM practice_changes WHERE id = ?"_s, {changeId});
     });
 }

@@ -22,6 +22,11 @@ QCoro::Task<> HttpPractice::update(Practice practice)
     co_await HttpHelper().post(QStringLiteral("practice/Update"), practice.toJson());
 }
 
+QCoro::Task<> HttpPractice::undo(Practice graded)
+{
+    co_await HttpHelper().post(QStringLiteral("practice/Undo"), graded.toJson());
+}
+
 QCoro::Task<> HttpPractice::del(qint64 itemId)
 {
     co_await HttpHelper().del(QStringLiteral("practice") + QStringLiteral("/Delete/") + QString::number(itemId));

@@ -17,5 +17,8 @@ public:
     // outlives the local store's rebuild at the next start; the answer is
     // ignored.
     static QCoro::Task<> update(Practice practice);
+    // Takes back the graded practice `graded` (the row update() sent): the
+    // server restores the schedule before it and drops its journal row.
+    static QCoro::Task<> undo(Practice graded);
     static QCoro::Task<> del(qint64 itemId);
 };

@@ -199,13 +199,35 @@ void PracticeService::remove(qint64 itemId)
     Q_EMIT changed();
 }
 
-QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint64 grade)
 {
-    co_await db().practicesDao().updatePractice(itemId, grade);
-    const Practice practice = co_await db().practicesDao().get(itemId);
-    if (const auto it = m_practices.find(itemId); it != m_practices.end())
-        it->practice = practice;
-    HttpPractice::update(practice);
+    const QPointer<PracticeService> alive(this);
+    GradedPractice graded;
+    graded.before = co_await db().practicesDao().get(itemId);
+    graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade);
+    graded.after = co_await db().practicesDao().get(itemId);
+    if (alive)
+        setSchedule(graded.after);
+    HttpPractice::update(graded.after);
+    co_return graded;
+}
+
+QCoro::Task<> PracticeService::undoPractice(GradedPractice graded)
+{
+    const QPointer<PracticeService> alive(this);
+    co_await db().practicesDao().restore(graded.before, graded.changeId);
+    if (alive)
+        setSchedule(graded.before);
+    HttpPractice::undo(graded.after);
+}
+
+void PracticeService::setSchedule(const Practice &practice)
+{
+    const auto it = m_practices.find(practice.itemId());
+    if (it == m_practices.end())
+        return;
+    it->practice = practice;
+    Q_EMIT scheduleChanged(practice.itemId());
 }
 
 QCoro::Task<> PracticeService::forgetUser()

@@ -20,13 +20,39 @@ QVariant PracticeItemsModel::data(const QModelIndex &index, int role) const
     case TagsRole:
         return ItemTagsWidget::toVariantList(entry.tags);
     default:
+        break;
+    }
+    const PracticeRowSchedule schedule = m_schedule.value(index.row());
+    switch (role) {
+    case DueChipRole:
+        return schedule.chip;
+    case DueKindRole:
+        return schedule.dueKind;
+    case LastModeIconRole:
+        return schedule.lastModeIcon;
+    case LastModeLabelRole:
+        return schedule.lastModeLabel;
+    default:
         return {};
     }
 }
 
 QHash<int, QByteArray> PracticeItemsModel::roleNames() const
 {
-    return {{TitleRole, "title"}, {ItemIdRole, "itemId"}, {TagsRole, "tags"}};
+    return {{TitleRole, "title"},
+            {ItemIdRole, "itemId"},
+            {TagsRole, "tags"},
+            {DueChipRole, "dueChip"},
+            {DueKindRole, "dueKind"},
+            {LastModeIconRole, "lastModeIcon"},
+            {LastModeLabelRole, "lastModeLabel"}};
+}
+
+void PracticeItemsModel::setItems(QList<ItemWithTags> items, QList<PracticeRowSchedule> schedule)
+{
+    Q_ASSERT(schedule.isEmpty() || schedule.size() == items.size());
+    m_schedule = std::move(schedule);
+    resetRows(m_items, std::move(items));
 }
 
 void PracticeItemsModel::removeAt(int row)
@@ -35,6 +61,8 @@ void PracticeItemsModel::removeAt(int row)
         return;
     beginRemoveRows({}, row, row);
     m_items.removeAt(row);
+    if (row < m_schedule.size())
+        m_schedule.removeAt(row);
     endRemoveRows();
     Q_EMIT countChanged();
 }

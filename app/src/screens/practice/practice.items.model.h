@@ -5,6 +5,17 @@
 
 #include <QtQml/qqmlregistration.h>
 
+// What a practice list row shows of its schedule; empty in browse lists.
+struct PracticeRowSchedule
+{
+    QString chip;     // "Overdue 4 days", "Due today", "New", "Tomorrow", "In 6 days"
+    QString dueKind;  // overdue, dueToday, new or later: the chip's colour
+    QString lastModeIcon;
+    QString lastModeLabel;
+
+    friend bool operator==(const PracticeRowSchedule &, const PracticeRowSchedule &) = default;
+};
+
 // The practice list as the Practice tab shows it: one row per entry.
 class PracticeItemsModel : public LoadingListModel
 {
@@ -13,7 +24,15 @@ class PracticeItemsModel : public LoadingListModel
     QML_UNCREATABLE("Owned by the practice list screen")
 
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, ItemIdRole, TagsRole };
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        ItemIdRole,
+        TagsRole,
+        DueChipRole,
+        DueKindRole,
+        LastModeIconRole,
+        LastModeLabelRole
+    };
 
     using LoadingListModel::LoadingListModel;
 
@@ -22,7 +41,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ItemWithTags> &items() const { return m_items; }
-    void setItems(QList<ItemWithTags> items) { resetRows(m_items, std::move(items)); }
+    void setItems(QList<ItemWithTags> items) { setItems(std::move(items), {}); }
+    // `schedule` is row for row, or empty.
+    void setItems(QList<ItemWithTags> items, QList<PracticeRowSchedule> schedule);
     void removeAt(int row);
     using LoadingListModel::setLoading;
 
@@ -31,4 +52,5 @@ public:
 
 private:
     QList<ItemWithTags> m_items;
+    QList<PracticeRowSchedule> m_schedule;
 };

@@ -1,32 +1,66 @@
 #pragma once
 
+#include "due.rows.h"
 #include "navigation/screen.h"
 #include "practice.items.model.h"
 
 #include <QCoroTask>
+#include <functional>
 
-// The Practice tab: the user's practice list, rebuilt from the practice
-// service whenever it changes.
+class ReviewSession;
+
+// The Practice tab: the user's practice list in the order of the schedule,
+// rebuilt from the practice service whenever it changes, and the review of
+// what is due.
 class PracticeItemsScreen : public Screen
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A tab of the root screen")
     Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
+    Q_PROPERTY(QString summary READ summary NOTIFY scheduleChanged)
+    Q_PROPERTY(int reviewCount READ reviewCount NOTIFY scheduleChanged)
 
 public:
+    using Clock = std::function<ScheduleClock()>;
+
     PracticeItemsScreen();
+    ~PracticeItemsScreen() override;
 
     PracticeItemsModel *items() { return &m_items; }
+    // "3 due · 2 new · 12 later"
+    QString summary() const { return m_rows.summary; }
+    // Items due or new: what "Review (N)" goes through.
+    int reviewCount() const { return int(m_reviewQueue.size()); }
+    // Tests fix "now" and the time zone; call before the list loads.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    const Clock &clock() const { return m_clock; }
+    ReviewSession *review() const { return m_review.get(); }
+
+    // Goes through everything due or new, one mode choice after the other.
+    Q_INVOKABLE void startReview();
 
     // Opens the mode choice for the row.
     Q_INVOKABLE void open(int row);
     Q_INVOKABLE void removeFromPractice(int row);
     Q_INVOKABLE void editPracticeItem(int row);
 
+Q_SIGNALS:
+    void scheduleChanged();
+
+protected:
+    void onClose() override;
+
 private:
     QCoro::Task<> reload();
     QCoro::Task<> runAction(int action, int row);
+    void arrange(const QList<PracticeWithItemWithTags> &entries);
+    void rearrange();
 
     PracticeItemsModel m_items;
+    Clock m_clock = &ScheduleClock::system;
+    QList<PracticeWithItemWithTags> m_entries; // in the service's order
+    DueRows m_rows;
+    QList<PracticeWithItemWithTags> m_reviewQueue;
+    std::unique_ptr<ReviewSession> m_review;
 };
