@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 using Method = QHttpServerRequest::Method;
@@ -71,6 +73,7 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
+      m_journal(m_database),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
@@ -125,6 +128,8 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Get, "/practice/Get", &ApiServer::practiceList},
         {Method::Post, "/practice/Create", &ApiServer::createPractice},
         {Method::Post, "/practice/Update", &ApiServer::updatePractice},
+        {Method::Get, "/practice/History", &ApiServer::practiceHistory},
+        {Method::Post, "/practice/Undo", &ApiServer::undoPractice},
         {Method::Delete, "/practice/Delete/<arg>", &ApiServer::deletePractice},
         {Method::Get, "/scripture/get", &ApiServer::scripturePassage},
         {Method::Get, "/scripture/versions", &ApiServer::scriptureVersions},
@@ -318,10 +323,51 @@ QHttpServerResponse ApiServer::createPractice(const QHttpServerRequest &request,
 QHttpServerResponse ApiServer::updatePractice(const QHttpServerRequest &request, const User &user)
 {
     const auto update = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    Transaction transaction(m_database);
+    m_journal.append(user.id, update);
     const auto stored = m_practices.update(user.id, update);
     if (!stored)
         throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(update.itemId));
+    transaction.commit();
     return json(WireJson::toJson(*stored));
+}
+
+QHttpServerResponse ApiServer::practiceHistory(const QHttpServerRequest &request, const User &user)
+{
+    qint64 since = std::numeric_limits<qint64>::min();
+    if (const QString text = queryValue(request, QByteArrayLiteral("since")); !text.isEmpty()) {
+        QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!moment.isValid())
+            throw HttpError::badRequest(QStringLiteral("\"since\" must be an ISO 8601 date and time"));
+        if (moment.timeSpec() == Qt::LocalTime)
+            moment.setTimeSpec(Qt::UTC);
+        since = moment.toMSecsSinceEpoch();
+    }
+    qint64 after = 0;
+    if (const QString text = queryValue(request, QByteArrayLiteral("after")); !text.isEmpty()) {
+        bool ok = false;
+        after = text.toLongLong(&ok);
+        if (!ok || after < 0)
+            throw HttpError::badRequest(QStringLiteral("\"after\" must be the \"next\" of an earlier page"));
+    }
+    int limit = JournalStore::pageSize;
+    if (const QString text = queryValue(request, QByteArrayLiteral("limit")); !text.isEmpty()) {
+        bool ok = false;
+        limit = text.toInt(&ok);
+        if (!ok || limit < 1 || limit > JournalStore::pageSize)
+            throw HttpError::badRequest(QStringLiteral("\"limit\" must be 1 to %1").arg(JournalStore::pageSize));
+    }
+    return json(m_journal.page(user.id, since, after, limit).toJson(limit));
+}
+
+QHttpServerResponse ApiServer::undoPractice(const QHttpServerRequest &request, const User &user)
+{
+    const auto graded = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    Transaction transaction(m_database);
+    if (!m_journal.undo(user.id, graded))
+        throw HttpError::notFound(QStringLiteral("that practice is not your last one"));
+    transaction.commit();
+    return QHttpServerResponse(Status::Ok);
 }
 
 QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &, const User &user, qint64 itemId)

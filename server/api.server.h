@@ -2,6 +2,7 @@
 
 #include "account.store.h"
 #include "database.h"
+#include "journal.store.h"
 #include "library.store.h"
 #include "practice.store.h"
 #include "scripture.library.h"
@@ -86,6 +87,8 @@ private:
     QHttpServerResponse practiceList(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse createPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse updatePractice(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse practiceHistory(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse undoPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
@@ -102,6 +105,7 @@ private:
     Database m_database;
     LibraryStore m_library;
     PracticeStore m_practices;
+    JournalStore m_journal;
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;

@@ -22,6 +22,9 @@ ItemWithTags make(const Database &database, LibraryStore &library, qint64 userId
     // The row itself moves, so its schedule and its place on the list stay.
     database.run(QStringLiteral("UPDATE practices SET item_id = ? WHERE user_id = ? AND item_id = ?"),
                  {copy.item.id, userId, originalId});
+    // Its journal follows, so the last grade can still be taken back.
+    database.run(QStringLiteral("UPDATE practice_history SET item_id = ? WHERE user_id = ? AND item_id = ?"),
+                 {copy.item.id, userId, originalId});
     transaction.commit();
     return copy;
 }

@@ -7,8 +7,8 @@ class Database;
 class LibraryStore;
 
 // Editing an item someone else created: the user gets a copy of their own,
-// with the edits, and their practice entry (schedule and place on the list)
-// moves from the original to the copy. Everyone else keeps the original.
+// with the edits, and their practice entry (schedule, place on the list and
+// journal) moves from the original to the copy. Everyone else keeps the original.
 namespace ItemCopy {
 
 // Runs in one transaction: a failure anywhere leaves nothing changed.

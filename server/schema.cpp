@@ -79,6 +79,25 @@ const QList<QStringList> steps = {{
     // kept answers have gone stale, whichever instance made the change.
     QStringLiteral("CREATE TABLE library_version (version {int} NOT NULL)"),
     QStringLiteral("INSERT INTO library_version (version) VALUES (0)"),
+}, {
+    // Each user's journal of graded practices, oldest first by id; the
+    // schedule each row replaced lets the last one be taken back.
+    QStringLiteral("CREATE TABLE practice_history ("
+                   " id {serial},"
+                   " user_id {int} NOT NULL REFERENCES users (id),"
+                   " item_id {int} NOT NULL,"
+                   " grade {int} NOT NULL,"
+                   " interval {int} NOT NULL,"
+                   " repetition {int} NOT NULL,"
+                   " ease {real} NOT NULL,"
+                   " practised_at TEXT NOT NULL,"
+                   " practised_ms {int} NOT NULL,"
+                   " prev_grade {int} NOT NULL,"
+                   " prev_interval {int} NOT NULL,"
+                   " prev_repetition {int} NOT NULL,"
+                   " prev_ease {real} NOT NULL,"
+                   " prev_last_change TEXT NOT NULL)"),
+    QStringLiteral("CREATE INDEX practice_history_by_user ON practice_history (user_id, id)"),
 }};
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
+#include "services/grade.undo.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
@@ -79,5 +80,6 @@ QCoro::Task<> initServices()
     gi.registerSingleton(std::make_unique<PracticeService>());
     // Follows the practice service registered just before it.
     gi.registerSingleton(std::make_unique<BrowseService>());
+    gi.registerSingleton(std::make_unique<GradeUndo>());
     co_return;
 }

@@ -104,7 +104,7 @@ private Q_SLOTS:
     void schemaIsUpgradedAndSeededOnce()
     {
         QCOMPARE(m_postgres.sql("kardia", "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_versions"),
-                 "1,2,3");
+                 "1,2,3,4");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM server_meta WHERE key = 'seeded_at'"), "1");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) - COUNT(DISTINCT (title, content)) FROM items"), "0");
         QVERIFY(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items").toInt() > 20);
@@ -216,6 +216,13 @@ private Q_SLOTS:
         const auto stored = get(m_two, "practice/Get", session).at(0)["practice"].toObject();
         for (const char *member : {"grade", "interval", "repetition", "ease", "lastChange"})
             QCOMPARE(stored[member], schedule[member]);
+        // Its journal row as well, which the other can take back.
+        const auto history = jsonObject(m_two.request("GET", "practice/History", {}, session).body);
+        QCOMPARE(history["rows"].toArray().size(), 1);
+        QCOMPARE(history["rows"][0]["lastChange"], schedule["lastChange"]);
+        QCOMPARE(m_two.request("POST", "practice/Undo", toJson(schedule), session).status, 200);
+        QCOMPARE(get(m_one, "practice/Get", session).at(0)["practice"]["grade"].toInteger(), 0);
+        QCOMPARE(jsonObject(m_one.request("GET", "practice/History", {}, session).body)["rows"].toArray().size(), 0);
         QCOMPARE(m_two.request("GET", "practice/Get", {}, QNetworkCookie("token", "forged")).status, 401);
     }
 

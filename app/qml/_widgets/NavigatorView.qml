@@ -88,6 +88,10 @@ FocusScope {
         id: snackbar
     }
 
+    UndoSnackbar {
+        navigator: root.navigator
+    }
+
     Connections {
         target: root.navigator
         function onStackChanged() { root.sync() }

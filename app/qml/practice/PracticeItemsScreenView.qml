@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kardia
 
-// The practice list: one card per item, its menu, and its tags.
+// The practice list in the order of the schedule: a line that sums it up, the
+// review button, then one card per item with its due chip, the icon of the
+// mode last completed, its menu and its tags.
 ScreenPage {
     id: root
 
@@ -11,6 +14,12 @@ ScreenPage {
     title: qsTr("Practicing")
 
     header: UserAppBar { title: root.title; screen: root.screen }
+
+    Shortcut {
+        sequence: "Ctrl+R"
+        enabled: root.screen.reviewCount > 0 && root.visible
+        onActivated: root.screen.startReview()
+    }
 
     BusyIndicator {
         objectName: "practiceLoading"
@@ -63,14 +72,46 @@ ScreenPage {
         text: "Checkout the Browse section to see material others that others are practicing, and you can add new material there also."
     }
 
+    RowLayout {
+        id: reviewBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: problem.bottom
+        anchors.margins: 12
+        visible: root.screen.items.count > 0
+        spacing: 12
+
+        Label {
+            objectName: "dueSummary"
+            Layout.fillWidth: true
+            text: root.screen.summary
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 15
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Button {
+            id: reviewButton
+            objectName: "reviewButton"
+            text: qsTr("Review (%1)").arg(root.screen.reviewCount)
+            enabled: root.screen.reviewCount > 0
+            highlighted: true
+            Accessible.name: text
+            Accessible.description: qsTr("Practise everything due or new, one item after the other (Ctrl+R)")
+            onClicked: root.screen.startReview()
+            Accessible.onPressAction: root.screen.startReview()
+            FocusRing { shown: reviewButton.visualFocus }
+        }
+    }
+
     ListView {
         id: list
         objectName: "practiceList"
-        anchors.fill: parent
-        anchors.topMargin: 12 + problem.height
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        anchors.bottomMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: reviewBar.visible ? reviewBar.bottom : problem.bottom
+        anchors.margins: 12
         spacing: 8
         clip: true
         focus: true
@@ -82,9 +123,14 @@ ScreenPage {
             required property bool textMissing
             required title
             required tags
+            required property string dueChip
+            required property string dueKind
+            required property string lastModeIcon
+            required property string lastModeLabel
 
             objectName: "practiceCard" + index
             width: ListView.view.width
+            Accessible.description: dueChip + (lastModeLabel ? qsTr(", last practised: %1").arg(lastModeLabel) : "")
             onClicked: root.screen.open(index)
 
             Button {
@@ -94,6 +140,22 @@ ScreenPage {
                 text: qsTr("Text not available — Try again")
                 Accessible.name: qsTr("Text not available. Try again to fetch it")
                 onClicked: root.screen.retryLoad()
+            }
+
+            Icon {
+                objectName: "lastMode" + card.index
+                visible: card.lastModeIcon.length > 0
+                name: card.lastModeIcon
+                size: 20
+                color: Theme.onSurfaceVariant
+                ToolTip.visible: lastModeHover.hovered
+                ToolTip.text: qsTr("Last practised: %1").arg(card.lastModeLabel)
+                HoverHandler { id: lastModeHover }
+            }
+            DueChip {
+                objectName: "dueChip" + card.index
+                text: card.dueChip
+                kind: card.dueKind
             }
 
             IconButton {

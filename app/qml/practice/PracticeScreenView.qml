@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// The mode choice: six modes, in order.
+// The mode choice: six modes, in order. In a review the suggested mode is
+// marked and has the focus, and a bar says what follows, with "End review".
 ScreenPage {
     id: root
 
@@ -17,13 +18,51 @@ ScreenPage {
         backAction: () => root.screen.goBack()
     }
 
+    RowLayout {
+        id: reviewBar
+        objectName: "reviewBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        anchors.bottomMargin: 0
+        visible: root.screen.inReview
+        spacing: 12
+
+        Label {
+            objectName: "reviewNextLine"
+            Layout.fillWidth: true
+            text: root.screen.nextLine
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 15
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Button {
+            id: endButton
+            objectName: "endReviewButton"
+            text: qsTr("End review")
+            flat: true
+            Accessible.name: text
+            onClicked: root.screen.endReview()
+            Accessible.onPressAction: root.screen.endReview()
+            FocusRing { shown: endButton.visualFocus }
+        }
+    }
+
     ListView {
+        id: modeList
         objectName: "modeList"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: reviewBar.visible ? reviewBar.bottom : parent.top
         anchors.margins: 16
         spacing: 8
         focus: true
         keyNavigationEnabled: true
+        currentIndex: Math.max(0, root.screen.suggestedMode)
         model: root.screen.modes
         header: Label {
             width: ListView.view.width
@@ -38,6 +77,7 @@ ScreenPage {
             id: card
             required property int index
             required property var modelData
+            readonly property bool suggested: index === root.screen.suggestedMode
 
             objectName: "mode" + modelData.label.replace(" ", "")
             width: ListView.view.width
@@ -47,13 +87,15 @@ ScreenPage {
             Accessible.role: Accessible.ListItem
             Accessible.name: modelData.label
             Accessible.onPressAction: root.screen._onModeSelected(index)
+            Accessible.description: suggested ? qsTr("Suggested") : ""
             onClicked: root.screen._onModeSelected(index)
             Keys.onReturnPressed: root.screen._onModeSelected(index)
 
             background: Rectangle {
                 radius: 12
-                color: card.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainer
-                border.width: card.visualFocus ? 2 : 0
+                color: card.suggested ? Theme.secondaryContainer
+                     : card.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainer
+                border.width: card.visualFocus || card.activeFocus && card.suggested ? 2 : 0
                 border.color: Theme.primary
             }
             contentItem: RowLayout {
@@ -70,6 +112,15 @@ ScreenPage {
                     text: card.modelData.label
                     font.pixelSize: 17
                     color: Theme.onSurface
+                }
+                Label {
+                    objectName: "suggestedMark"
+                    visible: card.suggested
+                    text: qsTr("Suggested")
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Theme.primary
+                    Accessible.ignored: true
                 }
                 Icon { name: "arrow_forward"; color: Theme.onSurfaceVariant }
             }

@@ -12,7 +12,7 @@ class UserState;
 struct OutboxEntry
 {
     qint64 id = 0;
-    QString kind; // "create", "update" or "delete"
+    QString kind; // "create", "update", "undo" or "delete"
     qint64 itemId = 0;
     QString body;
     QDateTime created;

@@ -52,11 +52,20 @@ QCoro::Task<Practice> PracticesDao::create(Practice practice)
     });
 }
 
-QCoro::Task<> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
 {
     return m_db.run([itemId, grade](SqlConnection &connection) {
         const Schedule next = superMemo2(getPractice(connection, itemId).schedule(), grade, utcTimeStamp());
         connection.update(Practices::info(), PracticesCompanion::update(next).values(), u"item_id = ?"_s, {itemId});
-        connection.insert(PracticeChanges::info(), PracticeChangesCompanion::insert(itemId, next).values());
+        return *connection.insert(PracticeChanges::info(), PracticeChangesCompanion::insert(itemId, next).values());
+    });
+}
+
+QCoro::Task<> PracticesDao::restore(Practice before, qint64 changeId)
+{
+    return m_db.run([before, changeId](SqlConnection &connection) {
+        connection.update(Practices::info(), PracticesCompanion::update(before.schedule()).values(), u"item_id = ?"_s,
+                          {before.itemId()});
+        connection.exec(u"DELETE FROM practice_changes WHERE id = ?"_s, {changeId});
     });
 }

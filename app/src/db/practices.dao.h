@@ -24,7 +24,11 @@ public:
     QCoro::Task<Practice> create(Practice practice);
     // Runs one SuperMemo-2 step on the item's row and journals it, both with
     // the same UTC time stamp. An item without a row fails and writes nothing.
-    QCoro::Task<> updatePractice(qint64 itemId, qint64 grade);
+    // The journal row's id.
+    QCoro::Task<qint64> updatePractice(qint64 itemId, qint64 grade);
+    // Takes a graded practice back: the item's row gets `before` again and
+    // the journal row goes.
+    QCoro::Task<> restore(Practice before, qint64 changeId);
 
 private:
     Database &m_db;

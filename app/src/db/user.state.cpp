@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int stateVersion = 1;
+constexpr int stateVersion = 2;
 
 // Migrations by version: entry n brings a file from version n to n + 1.
 const QList<QStringList> &migrations()
@@ -25,6 +25,8 @@ const QList<QStringList> &migrations()
         u"CREATE TABLE snapshot (position INTEGER PRIMARY KEY NOT NULL, item_id INTEGER NOT NULL,"
         " entry TEXT NOT NULL)"_s,
         u"CREATE TABLE recordings (item_id INTEGER PRIMARY KEY NOT NULL, path TEXT NOT NULL)"_s,
+    }, {
+        u"CREATE TABLE journal (position INTEGER PRIMARY KEY NOT NULL, entry TEXT NOT NULL)"_s,
     }};
     return steps;
 }

@@ -7,9 +7,9 @@
 #include <memory>
 
 // The signed-in user's own state, kept across runs and crashes: the outbox,
-// the snapshot of the last list that loaded and the recordings index, in
-// "state-<user id>.sqlite" in the data folder. Its statements run on a worker
-// of their own; every statement is durable once it returns (WAL,
+// the snapshots of the last list and journal that loaded and the recordings
+// index, in "state-<user id>.sqlite" in the data folder. Its statements run
+// on a worker of their own; every statement is durable once it returns (WAL,
 // synchronous FULL). An unreadable file is moved aside and a fresh one begun.
 class UserState
 {

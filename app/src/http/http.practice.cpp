@@ -20,6 +20,8 @@ QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QStrin
     QString path = QStringLiteral("practice/Update");
     if (kind == QLatin1String("create")) {
         path = QStringLiteral("practice/Create");
+    } else if (kind == QLatin1String("undo")) {
+        path = QStringLiteral("practice/Undo");
     } else if (kind == QLatin1String("delete")) {
         method = "DELETE";
         path = QStringLiteral("practice/Delete/") + QString::number(itemId);

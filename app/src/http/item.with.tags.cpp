@@ -6,6 +6,7 @@
 #include "db/json.text.h"
 #include "db/row.json.h"
 #include "db/tags.dao.h"
+#include "json.member.h"
 
 #include <QJsonArray>
 
@@ -63,12 +64,12 @@ QString ItemWithTags::toJson() const
 
 ItemWithTags ItemWithTags::fromJson(const QJsonObject &json)
 {
-    const QJsonValue itemValue = json.value(QStringLiteral("item"));
+    const QJsonValue itemValue = jsonMember(json, QStringLiteral("item"));
     if (!isAbsent(itemValue) && !itemValue.isObject())
         throw JsonTypeError(QStringLiteral("Member \"item\" must be an object"));
     ItemWithTags result{Items::fromJson(isAbsent(itemValue) ? json : itemValue.toObject()), {}, {}, {}};
 
-    const QJsonValue tagsValue = json.value(QStringLiteral("tags"));
+    const QJsonValue tagsValue = jsonMember(json, QStringLiteral("tags"));
     if (isAbsent(tagsValue))
         return result;
     if (!tagsValue.isArray())

@@ -258,3 +258,26 @@ QList<QObject *> Navigator::dialogs() const
     }
     return list;
 }
+
+void Navigator::offerUndo(const QString &message, std::function<void()> onUndo)
+{
+    m_onUndo = std::move(onUndo);
+    Q_EMIT undoOffered(message);
+}
+
+void Navigator::withdrawUndo()
+{
+    if (!m_onUndo)
+        return;
+    m_onUndo = nullptr;
+    Q_EMIT undoWithdrawn();
+}
+
+void Navigator::undo()
+{
+    const auto onUndo = std::exchange(m_onUndo, nullptr);
+    if (!onUndo)
+        return;
+    Q_EMIT undoWithdrawn();
+    onUndo();
+}

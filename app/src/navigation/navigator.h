@@ -89,8 +89,19 @@ Q_SIGNALS:
     void mountedChanged();
     void stackChanged();
     void snackbarRequested(const QString &message);
+    // A message bar with an "Undo" button (and Ctrl+Z) until it is withdrawn.
+    void undoOffered(const QString &message);
+    void undoWithdrawn();
+
+public:
+    // The bar shows until withdrawUndo() or undo(); `onUndo` runs once, on undo().
+    void offerUndo(const QString &message, std::function<void()> onUndo);
+    void withdrawUndo();
+    Q_INVOKABLE void undo();
 
 private:
+    std::function<void()> m_onUndo;
+
     struct Entry
     {
         QString route;

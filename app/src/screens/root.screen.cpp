@@ -5,6 +5,7 @@
 #include "helpers/frame.scheduler.h"
 #include "practice/practice.items.screen.h"
 #include "services/app.state.h"
+#include "stats/stats.screen.h"
 
 const QList<RootScreenTabDetail> &ScreensRoot::rootScreens()
 {
@@ -12,7 +13,7 @@ const QList<RootScreenTabDetail> &ScreensRoot::rootScreens()
         {[] { return std::make_unique<BrowseNavigator>(); }, QStringLiteral("Browse"), QStringLiteral("travel_explore")},
         {[] { return std::make_unique<DatabaseViewerScreen>(QStringLiteral("Partners")); }, QStringLiteral("Partners"),
          QStringLiteral("people")},
-        {[] { return std::make_unique<DatabaseViewerScreen>(QStringLiteral("Stats")); }, QStringLiteral("Stats"),
+        {[] { return std::make_unique<StatsScreen>(); }, QStringLiteral("Stats"),
          QStringLiteral("bar_chart")},
         {[] { return std::make_unique<PracticeItemsScreen>(); }, QStringLiteral("Practice"),
          QStringLiteral("sports_esports")},

@@ -40,6 +40,8 @@ QString describe(const OutboxEntry &entry)
         return QStringLiteral("Adding item %1 to your practice list").arg(entry.itemId);
     if (entry.kind == QLatin1String("delete"))
         return QStringLiteral("Removing item %1 from your practice list").arg(entry.itemId);
+    if (entry.kind == QLatin1String("undo"))
+        return QStringLiteral("Taking back a practice of item %1").arg(entry.itemId);
     return QStringLiteral("A practice of item %1").arg(entry.itemId);
 }
 

@@ -474,14 +474,42 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
     }
 }
 
-QCoro::Task<> PracticeService::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint64 grade)
 {
-    co_await db().practicesDao().updatePractice(itemId, grade);
-    const Practice practice = co_await db().practicesDao().get(itemId);
-    if (const auto it = m_practices.find(itemId); it != m_practices.end())
-        it->practice = practice;
-    co_await submit(QStringLiteral("update"), itemId, practice.toJson());
-    keepInSnapshot(itemId);
+    const QPointer<PracticeService> alive(this);
+    GradedPractice graded;
+    graded.before = co_await db().practicesDao().get(itemId);
+    graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade);
+    graded.after = co_await db().practicesDao().get(itemId);
+    if (!alive)
+        co_return graded;
+    setSchedule(graded.after);
+    co_await submit(QStringLiteral("update"), itemId, graded.after.toJson());
+    if (alive)
+        keepInSnapshot(itemId);
+    co_return graded;
+}
+
+QCoro::Task<> PracticeService::undoPractice(GradedPractice graded)
+{
+    const QPointer<PracticeService> alive(this);
+    co_await db().practicesDao().restore(graded.before, graded.changeId);
+    if (!alive)
+        co_return;
+    setSchedule(graded.before);
+    // Sent after the grade it takes back, so the server always sees both in order.
+    co_await submit(QStringLiteral("undo"), graded.itemId(), graded.after.toJson());
+    if (alive)
+        keepInSnapshot(graded.itemId());
+}
+
+void PracticeService::setSchedule(const Practice &practice)
+{
+    const auto it = m_practices.find(practice.itemId());
+    if (it == m_practices.end())
+        return;
+    it->practice = practice;
+    Q_EMIT scheduleChanged(practice.itemId());
 }
 
 QCoro::Task<> PracticeService::forgetUser()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "globals/service.registry.h"
+#include "graded.practice.h"
 #include "http/practice.with.item.with.tags.h"
 
 #include <QCoroTask>
@@ -52,7 +53,10 @@ public:
 
     // One graded practice: the SuperMemo-2 step on the local row, the entry's
     // schedule refreshed, and the new row committed to the outbox.
-    QCoro::Task<> updatePractice(qint64 itemId, qint64 grade);
+    QCoro::Task<GradedPractice> updatePractice(qint64 itemId, qint64 grade);
+    // Takes a graded practice back: the earlier schedule returns, the journal
+    // row goes, and the undo is committed to the outbox behind the grade.
+    QCoro::Task<> undoPractice(GradedPractice graded);
 
     // Loads the list from the server again (after the outbox), replacing
     // this one only when it loaded.
@@ -65,6 +69,8 @@ public:
 Q_SIGNALS:
     // Listeners rebuild from getAll().
     void changed();
+    // An entry's schedule changed (graded or taken back): the list reorders.
+    void scheduleChanged(qint64 itemId);
     // The browse lists leave out practised items: these keep them in step.
     void addedToPractice(const ItemWithTags &itemWithTags);
     void removedFromPractice(const ItemWithTags &itemWithTags);
@@ -87,6 +93,7 @@ private:
     QCoro::Task<PracticeWithItemWithTags> fromRemote(PracticeWithItemWithTags p);
     void store(const PracticeWithItemWithTags &entry);
     QList<PracticeWithItemWithTags> values() const;
+    void setSchedule(const Practice &practice);
     // A different user may sign in next in this run: nothing of this one stays.
     QCoro::Task<> forgetUser();
 

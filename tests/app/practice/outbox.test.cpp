@@ -8,6 +8,7 @@
 #include "server.practices.h"
 #include "test_server.h"
 
+#include "db/journal.snapshot.h"
 #include "db/outbox.h"
 #include "db/recordings.index.h"
 #include "db/user.state.h"
@@ -532,6 +533,37 @@ private Q_SLOTS:
         blockingWait(reopened.open());
         QCOMPARE(kindsOf(blockingWait(Outbox(reopened).all())), QStringList{QStringLiteral("update")});
         QVERIFY(keptAside(path).isEmpty());
+    }
+
+    // A file from before the kept journal keeps its outbox, and gains the
+    // journal, which outlives the connection like the rest.
+    void earlierStateGainsTheJournal()
+    {
+        const QString path = UserState::filePathFor(900004);
+        UserState::remove(path);
+        {
+            UserState state(900004, path);
+            blockingWait(state.open());
+            blockingWait(Outbox(state).add(QStringLiteral("update"), 4, QStringLiteral("{}")));
+            QVERIFY(!blockingWait(JournalSnapshot(state).load()));
+            blockingWait(state.database().run([](SqlConnection &c) {
+                c.exec(QStringLiteral("DROP TABLE journal"));
+                c.exec(QStringLiteral("PRAGMA user_version = 1"));
+            }));
+        }
+        const QDateTime taken = QDateTime::fromString(QStringLiteral("2024-03-10T08:00:00.000Z"), Qt::ISODateWithMs);
+        {
+            UserState state(900004, path);
+            blockingWait(state.open());
+            QCOMPARE(kindsOf(blockingWait(Outbox(state).all())), QStringList{QStringLiteral("update")});
+            blockingWait(JournalSnapshot(state).replace(taken, {QStringLiteral("{\"a\":1}"), QStringLiteral("{\"b\":2}")}));
+        }
+        UserState reopened(900004, path);
+        blockingWait(reopened.open());
+        const auto kept = blockingWait(JournalSnapshot(reopened).load());
+        QVERIFY(kept);
+        QCOMPARE(kept->taken, taken);
+        QCOMPARE(kept->rows, (QStringList{QStringLiteral("{\"a\":1}"), QStringLiteral("{\"b\":2}")}));
     }
 };
 

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The Partners and Stats tabs: tables and rows of the local database, read only.
+// The Partners tab: tables and rows of the local database, read only.
 class ViewerTest : public QObject
 {
     Q_OBJECT

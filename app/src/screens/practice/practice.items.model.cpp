@@ -26,13 +26,40 @@ QVariant PracticeItemsModel::data(const QModelIndex &index, int role) const
         return !entry.scripture && entry.item.content().size() <= 10
             && std::any_of(entry.tags.cbegin(), entry.tags.cend(), isBibleTag);
     default:
+        break;
+    }
+    const PracticeRowSchedule schedule = m_schedule.value(index.row());
+    switch (role) {
+    case DueChipRole:
+        return schedule.chip;
+    case DueKindRole:
+        return schedule.dueKind;
+    case LastModeIconRole:
+        return schedule.lastModeIcon;
+    case LastModeLabelRole:
+        return schedule.lastModeLabel;
+    default:
         return {};
     }
 }
 
 QHash<int, QByteArray> PracticeItemsModel::roleNames() const
 {
-    return {{TitleRole, "title"}, {ItemIdRole, "itemId"}, {TagsRole, "tags"}, {TextMissingRole, "textMissing"}};
+    return {{TitleRole, "title"},
+            {ItemIdRole, "itemId"},
+            {TagsRole, "tags"},
+            {TextMissingRole, "textMissing"},
+            {DueChipRole, "dueChip"},
+            {DueKindRole, "dueKind"},
+            {LastModeIconRole, "lastModeIcon"},
+            {LastModeLabelRole, "lastModeLabel"}};
+}
+
+void PracticeItemsModel::setItems(QList<ItemWithTags> items, QList<PracticeRowSchedule> schedule)
+{
+    Q_ASSERT(schedule.isEmpty() || schedule.size() == items.size());
+    m_schedule = std::move(schedule);
+    resetRows(m_items, std::move(items));
 }
 
 void PracticeItemsModel::removeItem(qint64 itemId)
@@ -44,6 +71,8 @@ void PracticeItemsModel::removeItem(qint64 itemId)
     const int row = int(found - m_items.cbegin());
     beginRemoveRows({}, row, row);
     m_items.removeAt(row);
+    if (row < m_schedule.size())
+        m_schedule.removeAt(row);
     endRemoveRows();
     Q_EMIT countChanged();
 }

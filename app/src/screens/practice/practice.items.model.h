@@ -5,6 +5,17 @@
 
 #include <QtQml/qqmlregistration.h>
 
+// What a practice list row shows of its schedule; empty in browse lists.
+struct PracticeRowSchedule
+{
+    QString chip;     // "Overdue 4 days", "Due today", "New", "Tomorrow", "In 6 days"
+    QString dueKind;  // overdue, dueToday, new or later: the chip's colour
+    QString lastModeIcon;
+    QString lastModeLabel;
+
+    friend bool operator==(const PracticeRowSchedule &, const PracticeRowSchedule &) = default;
+};
+
 // The practice list as the Practice tab shows it: one row per entry.
 class PracticeItemsModel : public LoadingListModel
 {
@@ -14,7 +25,16 @@ class PracticeItemsModel : public LoadingListModel
 
 public:
     // textMissing: a passage whose text could not be fetched.
-    enum Role { TitleRole = Qt::UserRole + 1, ItemIdRole, TagsRole, TextMissingRole };
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        ItemIdRole,
+        TagsRole,
+        TextMissingRole,
+        DueChipRole,
+        DueKindRole,
+        LastModeIconRole,
+        LastModeLabelRole
+    };
 
     using LoadingListModel::LoadingListModel;
 
@@ -23,7 +43,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ItemWithTags> &items() const { return m_items; }
-    void setItems(QList<ItemWithTags> items) { resetRows(m_items, std::move(items)); }
+    void setItems(QList<ItemWithTags> items) { setItems(std::move(items), {}); }
+    // `schedule` is row for row, or empty.
+    void setItems(QList<ItemWithTags> items, QList<PracticeRowSchedule> schedule);
     // The row of the item, wherever it is now; none when it is gone already.
     void removeItem(qint64 itemId);
     using LoadingListModel::setLoading;
@@ -33,4 +55,5 @@ public:
 
 private:
     QList<ItemWithTags> m_items;
+    QList<PracticeRowSchedule> m_schedule;
 };

@@ -2,6 +2,7 @@
 
 #include "action.handler.h"
 #include "globals/dev.global.h"
+#include "review.session.h"
 #include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
@@ -16,25 +17,74 @@ PracticeItemsScreen::PracticeItemsScreen()
         connect(&PracticeService::g(), &PracticeService::changed, this, &PracticeItemsScreen::reload);
         connect(&PracticeService::g(), &PracticeService::loadStateChanged, this,
                 &PracticeItemsScreen::loadProblemChanged);
+        connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &PracticeItemsScreen::rearrange);
         reload();
     }
+}
+
+PracticeItemsScreen::~PracticeItemsScreen() = default;
+
+void PracticeItemsScreen::arrange(const QList<PracticeWithItemWithTags> &entries)
+{
+    m_entries = entries;
+    m_rows = DueRows::arrange(entries, m_clock());
+    m_reviewQueue = m_rows.reviewQueue();
+    QList<ItemWithTags> items;
+    items.reserve(m_rows.entries.size());
+    for (const auto &entry : m_rows.entries)
+        items.append(entry.itemWithTags);
+    m_items.setItems(std::move(items), m_rows.schedule);
+    Q_EMIT scheduleChanged();
+}
+
+// A grade or its undo changed one schedule: the cards move at once, from the
+// entries the service holds, without waiting for a reload.
+void PracticeItemsScreen::rearrange()
+{
+    if (m_items.loading())
+        return; // the load under way brings the new schedule
+    QList<PracticeWithItemWithTags> entries = m_entries; // ties stay in the service's order
+    for (auto &entry : entries) {
+        if (const auto current = PracticeService::g().getItem(entry.itemWithTags.item.id()))
+            entry.practice = current->practice;
+    }
+    arrange(entries);
+}
+
+void PracticeItemsScreen::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    if (!m_items.loading())
+        arrange(m_entries);
+}
+
+void PracticeItemsScreen::startReview()
+{
+    if (m_reviewQueue.isEmpty() || (m_review && m_review->running()))
+        return;
+    m_review = std::make_unique<ReviewSession>(m_reviewQueue, m_clock);
+    m_review->run();
+}
+
+void PracticeItemsScreen::onClose()
+{
+    if (m_review)
+        m_review->stop();
 }
 
 QCoro::Task<> PracticeItemsScreen::reload()
 {
     const auto alive = guard();
     m_items.setLoading(true);
-    QList<ItemWithTags> items;
+    QList<PracticeWithItemWithTags> entries;
     try {
-        const auto entries = co_await PracticeService::g().getAll();
-        for (const auto &entry : entries)
-            items.append(entry.itemWithTags);
+        entries = co_await PracticeService::g().getAll();
     } catch (const std::exception &error) {
         d(QStringLiteral("practice list failed: ") + QString::fromUtf8(error.what()));
     }
     if (!alive)
         co_return;
-    m_items.setItems(std::move(items));
+    arrange(entries);
     m_items.setLoading(false);
 }
 

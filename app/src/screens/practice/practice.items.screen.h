@@ -1,12 +1,17 @@
 #pragma once
 
+#include "due.rows.h"
 #include "navigation/screen.h"
 #include "practice.items.model.h"
 
 #include <QCoroTask>
+#include <functional>
 
-// The Practice tab: the user's practice list, rebuilt from the practice
-// service whenever it changes.
+class ReviewSession;
+
+// The Practice tab: the user's practice list in the order of the schedule,
+// rebuilt from the practice service whenever it changes, and the review of
+// what is due.
 class PracticeItemsScreen : public Screen
 {
     Q_OBJECT
@@ -15,11 +20,27 @@ class PracticeItemsScreen : public Screen
     Q_PROPERTY(PracticeItemsModel *items READ items CONSTANT)
     // Empty when the list loaded; else what the user sees instead.
     Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY loadProblemChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY scheduleChanged)
+    Q_PROPERTY(int reviewCount READ reviewCount NOTIFY scheduleChanged)
 
 public:
+    using Clock = std::function<ScheduleClock()>;
+
     PracticeItemsScreen();
+    ~PracticeItemsScreen() override;
 
     PracticeItemsModel *items() { return &m_items; }
+    // "3 due · 2 new · 12 later"
+    QString summary() const { return m_rows.summary; }
+    // Items due or new: what "Review (N)" goes through.
+    int reviewCount() const { return int(m_reviewQueue.size()); }
+    // Tests fix "now" and the time zone; a list already loaded is arranged anew.
+    void setClock(Clock clock);
+    const Clock &clock() const { return m_clock; }
+    ReviewSession *review() const { return m_review.get(); }
+
+    // Goes through everything due or new, one mode choice after the other.
+    Q_INVOKABLE void startReview();
 
     // Opens the mode choice for the row.
     Q_INVOKABLE void open(int row);
@@ -30,10 +51,21 @@ public:
 
 Q_SIGNALS:
     void loadProblemChanged();
+    void scheduleChanged();
+
+protected:
+    void onClose() override;
 
 private:
     QCoro::Task<> reload();
     QCoro::Task<> runAction(int action, int row);
+    void arrange(const QList<PracticeWithItemWithTags> &entries);
+    void rearrange();
 
     PracticeItemsModel m_items;
+    Clock m_clock = &ScheduleClock::system;
+    QList<PracticeWithItemWithTags> m_entries; // in the service's order
+    DueRows m_rows;
+    QList<PracticeWithItemWithTags> m_reviewQueue;
+    std::unique_ptr<ReviewSession> m_review;
 };

@@ -4,6 +4,7 @@
 #include "karaoke.text.h"
 #include "practice.items.model.h"
 #include "screens/dialogs/dialogs.h"
+#include "services/grade.undo.h"
 #include "services/practice.service.h"
 
 #include <QDateTime>
@@ -48,19 +49,22 @@ QCoro::Task<> PracticeModeScreen::done()
         Q_EMIT busyChanged();
         const qint64 itemId = m_itemWithTags.item.id();
         const int grade = detailOf(m_mode).grade;
-        bool stored = true;
+        std::optional<GradedPractice> graded;
         try {
-            co_await PracticeService::g().updatePractice(itemId, grade);
+            graded = co_await PracticeService::g().updatePractice(itemId, grade);
         } catch (const std::exception &error) {
-            stored = false;
             snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
         }
+        if (graded && gi.isRegistered<GradeUndo>())
+            GradeUndo::g().offer(*graded, modeLabel());
         if (!alive)
             co_return;
         m_busy = false;
         Q_EMIT busyChanged();
-        if (!stored)
+        if (!graded)
             co_return; // the screen stays open, so the grade can be given again
+        finish(true); // graded: a review goes on to the next item
+        co_return;
     }
     finish();
 }

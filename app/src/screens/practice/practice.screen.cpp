@@ -19,6 +19,12 @@ PracticeScreen::PracticeScreen(ItemWithTags itemWithTags)
 {
 }
 
+PracticeScreen::PracticeScreen(ItemWithTags itemWithTags, ReviewStep review)
+    : PracticeScreen(std::move(itemWithTags))
+{
+    m_review = std::move(review);
+}
+
 QString PracticeScreen::title() const
 {
     return PracticeItemsModel::displayTitle(m_itemWithTags);
@@ -61,7 +67,20 @@ void PracticeScreen::_onModeSelected(int mode)
         snackbar(detailOf(PracticeMode(mode)).label + QStringLiteral(" is not available yet"));
         return;
     }
-    NavService::g().toScreen(std::move(screen));
+    openMode(std::move(screen));
+}
+
+QCoro::Task<> PracticeScreen::openMode(std::unique_ptr<Screen> screen)
+{
+    const auto alive = guard();
+    const QVariant result = co_await NavService::g().toScreen(std::move(screen));
+    if (alive && m_review && result.toBool())
+        finish(graded);
+}
+
+void PracticeScreen::endReview()
+{
+    finish();
 }
 
 void PracticeScreen::goBack()

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Kardia
+
+// Bars of one or more stacked series, one bar per day; the label below tells
+// the day under the pointer or the keyboard cursor.
+ChartCursor {
+    id: root
+
+    // One list of values per bar, series in the order of `colors`.
+    property var bars: []
+    property var colors: []
+    property int maxValue: 1
+    property var labelOf: i => ""
+    property var barLabels: []
+    property real chartHeight: 120
+    property string summary
+
+    count: bars.length
+    implicitHeight: chartHeight + axis.implicitHeight + dayText.implicitHeight + 12
+
+    Accessible.role: Accessible.Chart
+    Accessible.description: shown >= 0 ? labelOf(shown) : summary
+
+    Row {
+        id: barRow
+        width: parent.width
+        height: root.chartHeight
+        spacing: 3
+        Repeater {
+            model: root.bars
+            delegate: Item {
+                id: bar
+                required property int index
+                required property var modelData
+                width: (barRow.width - (root.count - 1) * barRow.spacing) / Math.max(1, root.count)
+                height: barRow.height
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 3
+                    color: bar.index === root.shown ? Theme.surfaceContainerHighest : "transparent"
+                    border.width: root.activeFocus && bar.index === root.cursor ? 2 : 0
+                    border.color: Theme.onSurface
+                }
+                Column {
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width - 4
+                    Repeater {
+                        // Top series first, so the first series sits on the axis.
+                        model: bar.modelData.length
+                        delegate: Rectangle {
+                            required property int index
+                            readonly property int series: bar.modelData.length - 1 - index
+                            width: parent.width
+                            height: root.chartHeight * bar.modelData[series] / Math.max(1, root.maxValue)
+                            color: root.colors[series]
+                        }
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onEntered: root.hovered = bar.index
+                    onExited: if (root.hovered === bar.index) root.hovered = -1
+                    onClicked: { root.forceActiveFocus(); root.cursor = bar.index }
+                }
+            }
+        }
+    }
+
+    Row {
+        id: axis
+        anchors.top: barRow.bottom
+        anchors.topMargin: 2
+        width: parent.width
+        spacing: barRow.spacing
+        Repeater {
+            model: root.barLabels
+            delegate: Label {
+                required property int index
+                required property string modelData
+                width: (axis.width - (root.count - 1) * axis.spacing) / Math.max(1, root.count)
+                horizontalAlignment: Text.AlignHCenter
+                text: modelData
+                font.pixelSize: 10
+                color: Theme.onSurfaceVariant
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    Label {
+        id: dayText
+        anchors.top: axis.bottom
+        anchors.topMargin: 6
+        text: root.shown >= 0 ? root.labelOf(root.shown) : " "
+        color: Theme.onSurface
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kardia
+
+// The Stats tab: streaks, a year of practice days, the last 30 days by mode,
+// items by stage and the due forecast. Each chart tells the count of a day
+// under the pointer or the keyboard cursor, and sums itself up for screen
+// readers. A history that did not load says so, with "Try again".
+ScreenPage {
+    id: root
+
+    required property StatsScreen screen
+    readonly property bool hasHistory: screen.history !== "missing"
+    // One colour per practice mode, turned around the theme's primary hue.
+    readonly property var modeColors: [0, 1, 2, 3, 4, 5].map(
+        i => Qt.hsla((Theme.primary.hslHue + i / 6) % 1, Math.max(0.45, Theme.primary.hslSaturation),
+                     Theme.primary.hslLightness, 1))
+
+    header: UserAppBar { title: qsTr("Stats"); screen: root.screen }
+
+    component Heading: Label {
+        font.pixelSize: 17
+        font.weight: Font.Medium
+        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    BusyIndicator {
+        id: statsBusy
+        objectName: "statsLoading"
+        anchors.centerIn: parent
+        // Only before anything is shown: a later load keeps the charts up.
+        visible: root.screen.loading && root.screen.history === "missing"
+        running: visible
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        visible: !statsBusy.visible
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 20
+
+            Item { implicitHeight: 4 }
+
+            // What did not load, above the charts it affects.
+            Rectangle {
+                objectName: "historyProblem"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: root.screen.historyProblem !== ""
+                implicitHeight: problemRow.implicitHeight + 24
+                radius: 12
+                color: Theme.surfaceContainerHighest
+                RowLayout {
+                    id: problemRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        color: Theme.onSurface
+                        text: root.screen.historyProblem
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
+                    }
+                    Button {
+                        id: retryButton
+                        objectName: "statsRetry"
+                        text: qsTr("Try again")
+                        Accessible.name: qsTr("Try again to load your practice history")
+                        onClicked: root.screen.retry()
+                        Accessible.onPressAction: root.screen.retry()
+                        FocusRing { shown: retryButton.visualFocus }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 32
+                visible: root.hasHistory
+                Accessible.role: Accessible.Grouping
+                Accessible.name: root.screen.streakSummary
+                Repeater {
+                    model: [{ label: qsTr("Current streak"), value: root.screen.currentStreak },
+                            { label: qsTr("Longest streak"), value: root.screen.longestStreak }]
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        spacing: 0
+                        Label {
+                            text: modelData.value
+                            font.pixelSize: 34
+                            font.weight: Font.Medium
+                            color: Theme.primary
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            text: modelData.label + (modelData.value === 1 ? qsTr(" · day") : qsTr(" · days"))
+                            color: Theme.onSurfaceVariant
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+            }
+
+            Heading { Layout.leftMargin: 16; text: qsTr("A year of practice"); visible: root.hasHistory }
+            Flickable {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                implicitHeight: heatmap.implicitHeight
+                contentWidth: heatmap.implicitWidth
+                clip: true
+                visible: root.hasHistory
+                boundsBehavior: Flickable.StopAtBounds
+                // Today, at the right end, in view.
+                contentX: Math.max(0, contentWidth - width)
+                YearHeatmap {
+                    id: heatmap
+                    objectName: "yearHeatmap"
+                    screen: root.screen
+                }
+            }
+
+            Heading { Layout.leftMargin: 16; text: qsTr("Last 30 days by mode"); visible: root.hasHistory }
+            StackedBars {
+                objectName: "monthBars"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: root.hasHistory
+                bars: root.screen.month.map(day => day.counts)
+                barLabels: root.screen.month.map((day, i) => i % 5 === 4 ? day.label : "")
+                colors: root.modeColors
+                maxValue: root.screen.monthMax
+                labelOf: i => root.screen.monthLabel(i)
+                summary: root.screen.monthSummary
+                Accessible.name: qsTr("Practices per day over the last 30 days, by mode")
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 14
+                visible: root.hasHistory
+                Accessible.ignored: true
+                Repeater {
+                    model: root.screen.modes
+                    delegate: Row {
+                        required property int index
+                        required property var modelData
+                        spacing: 4
+                        Rectangle { width: 12; height: 12; radius: 2; color: root.modeColors[index]; anchors.verticalCenter: parent.verticalCenter }
+                        Icon { name: modelData.icon; size: 16; color: Theme.onSurfaceVariant }
+                        Label { text: modelData.label; color: Theme.onSurfaceVariant; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                }
+            }
+
+            Heading { Layout.leftMargin: 16; text: qsTr("Items by stage") }
+            ColumnLayout {
+                objectName: "stages"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 6
+                Accessible.role: Accessible.Chart
+                Accessible.name: qsTr("Items by stage")
+                Accessible.description: root.screen.stageSummary
+                Repeater {
+                    model: root.screen.stages
+                    delegate: RowLayout {
+                        id: stage
+                        required property int index
+                        required property var modelData
+                        readonly property int total: root.screen.stages.reduce((sum, s) => sum + s.count, 0)
+                        spacing: 8
+                        Label { text: stage.modelData.label; color: Theme.onSurface; Layout.preferredWidth: 80; Accessible.ignored: true }
+                        Rectangle {
+                            Layout.preferredHeight: 18
+                            Layout.preferredWidth: Math.max(2, (root.width - 200) * stage.modelData.count / Math.max(1, stage.total))
+                            radius: 4
+                            color: root.modeColors[stage.index * 2]
+                        }
+                        Label { text: stage.modelData.count; color: Theme.onSurfaceVariant; Accessible.ignored: true }
+                    }
+                }
+            }
+
+            Heading { Layout.leftMargin: 16; text: qsTr("Due in the next 14 days") }
+            StackedBars {
+                objectName: "forecastBars"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                chartHeight: 90
+                bars: root.screen.forecast.map(day => [day.count])
+                barLabels: root.screen.forecast.map(day => day.label)
+                colors: [Theme.primary]
+                maxValue: root.screen.forecastMax
+                labelOf: i => root.screen.forecastLabel(i)
+                summary: root.screen.forecastSummary
+                Accessible.name: qsTr("Items due on each of the next 14 days")
+            }
+
+            Item { implicitHeight: 16 }
+        }
+    }
+}

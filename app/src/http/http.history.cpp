@@ -1,0 +1,44 @@
+#include "http.history.h"
+
+#include "db/row.json.h"
+#include "globals/dev.global.h"
+#include "http.helper.h"
+#include "json.decode.h"
+
+QList<PracticeChange> PracticeHistory::rowsOf(const QJsonObject &page)
+{
+    QList<PracticeChange> rows;
+    const QJsonValue list = page.value(QStringLiteral("rows"));
+    if (!list.isArray())
+        throw JsonTypeError(QStringLiteral("a history page without \"rows\""));
+    for (const QJsonValue &row : list.toArray())
+        rows.append(PracticeChange::fromJson(objectElement(row)));
+    return rows;
+}
+
+QCoro::Task<PracticeHistory> HttpHistory::get()
+{
+    PracticeHistory history;
+    QString after;
+    for (;;) {
+        const QString path = QStringLiteral("practice/History") + (after.isEmpty() ? QString() : QStringLiteral("?after=") + after);
+        const HttpResult result = co_await HttpHelper().get(path);
+        if (!result.data)
+            co_return history;
+        try {
+            const QJsonObject page = decodeJsonObject(*result.data);
+            history.rows.append(PracticeHistory::rowsOf(page));
+            const QJsonValue next = page.value(QStringLiteral("next"));
+            if (!next.isString() || next.toString().isEmpty()) {
+                history.complete = next.isNull();
+                co_return history;
+            }
+            after = next.toString();
+        } catch (const std::exception &error) {
+            d(QStringLiteral("API did not return a history page for %1: %2")
+                  .arg(path, QString::fromUtf8(error.what())),
+              DebugName::http);
+            co_return history;
+        }
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "db/practices.db.h"
+
+// One graded practice, with what it replaced, so it can be taken back.
+struct GradedPractice
+{
+    Practice before;
+    Practice after;
+    qint64 changeId = 0; // the local journal row
+
+    qint64 itemId() const { return after.itemId(); }
+};

@@ -1,0 +1,77 @@
+#include "practice.stats.h"
+
+#include "due.state.h"
+#include "globals/dev.global.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Days practised → practices on them, in day order.
+using DayCounts = std::map<QDate, int>;
+
+void countStreaks(const DayCounts &days, const QDate &today, PracticeStats &stats)
+{
+    int run = 0;
+    QDate previous;
+    for (const auto &[day, count] : days) {
+        if (day > today)
+            break; // a clock that ran ahead elsewhere: not part of any streak yet
+        run = previous.isValid() && previous.daysTo(day) == 1 ? run + 1 : 1;
+        stats.longestStreak = std::max(stats.longestStreak, run);
+        previous = day;
+    }
+    // The run that reaches today, or yesterday while today has none yet.
+    if (previous.isValid() && previous.daysTo(today) <= 1)
+        stats.currentStreak = run;
+}
+
+} // namespace
+
+PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QList<Practice> &schedules,
+                                  const ScheduleClock &clock)
+{
+    PracticeStats stats;
+    const QDate today = clock.today();
+    LocalDays localDays(clock.zone);
+
+    stats.yearStart = today.addDays(-(today.dayOfWeek() - 1) - 52 * 7);
+    stats.yearCounts.fill(0, stats.yearStart.daysTo(today) + 1);
+    stats.monthStart = today.addDays(-(monthDays - 1));
+    stats.monthByMode.fill({}, monthDays);
+
+    DayCounts days;
+    for (const PracticeChange &row : journal) {
+        const auto day = localDays.dayOf(row.schedule().lastChange);
+        if (!day) {
+            ++stats.unreadable;
+            continue;
+        }
+        ++stats.practices;
+        ++days[*day];
+        if (const qint64 i = stats.yearStart.daysTo(*day); i >= 0 && i < stats.yearCounts.size())
+            ++stats.yearCounts[i];
+        const qint64 inMonth = stats.monthStart.daysTo(*day);
+        const qint64 mode = row.schedule().grade - 1;
+        if (inMonth >= 0 && inMonth < monthDays && mode >= 0 && mode < modeCount)
+            ++stats.monthByMode[inMonth][mode];
+    }
+    if (stats.unreadable > 0)
+        d(QStringLiteral("%1 journal rows have a time that cannot be read; the charts leave them out")
+              .arg(stats.unreadable));
+    countStreaks(days, today, stats);
+
+    stats.forecast.fill(0, forecastDays);
+    for (const Practice &practice : schedules) {
+        if (practice.schedule().interval <= 0)
+            ++stats.fresh;
+        else if (practice.schedule().interval < matureInterval)
+            ++stats.learning;
+        else
+            ++stats.mature;
+        if (const qint64 ahead = today.daysTo(Due::forecastDay(practice, today, localDays)); ahead < forecastDays)
+            ++stats.forecast[ahead];
+    }
+    return stats;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/practicechanges.db.h"
+#include "db/practices.db.h"
+#include "schedule.clock.h"
+
+#include <QList>
+#include <array>
+
+// The series of the Stats tab, from the journal of graded practices and the
+// current schedules, in the user's local days.
+struct PracticeStats
+{
+    static constexpr int modeCount = 6;
+    static constexpr int monthDays = 30;
+    static constexpr int forecastDays = 14;
+    // Days before the stage counts an item as mature.
+    static constexpr qint64 matureInterval = 21;
+
+    // A year of days as whole weeks: from the Monday 52 weeks before this
+    // week's to today, one count per day.
+    QDate yearStart;
+    QList<int> yearCounts;
+    // Consecutive local days with at least one practice; today counts once it
+    // has one, so a streak that ended yesterday is still current.
+    int currentStreak = 0;
+    int longestStreak = 0;
+    // The last 30 days (today last), each day's practices by mode index.
+    QDate monthStart;
+    QList<std::array<int, modeCount>> monthByMode;
+    // Items by stage: new (interval 0), learning (< 21 days), mature.
+    int fresh = 0;
+    int learning = 0;
+    int mature = 0;
+    // Items due on each of the next 14 days, today (with the overdue) first.
+    QList<int> forecast;
+    // Journal rows counted, and those whose time could not be read.
+    qint64 practices = 0;
+    qint64 unreadable = 0;
+
+    static PracticeStats from(const QList<PracticeChange> &journal, const QList<Practice> &schedules,
+                              const ScheduleClock &clock);
+};

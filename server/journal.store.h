@@ -1,0 +1,60 @@
+#pragma once
+
+#include "practice.update.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+class Database;
+
+// One graded practice in a user's journal, as "practice/History" answers it.
+struct JournalRow
+{
+    qint64 id = 0;
+    qint64 itemId = 0;
+    qint64 grade = 0;
+    qint64 interval = 0;
+    qint64 repetition = 0;
+    double ease = 2.5;
+    QString lastChange; // when it was practised, as the application sent it
+};
+
+// A page of a user's journal, oldest first; `next` is the cursor of the page
+// after it, none on the last page.
+struct JournalPage
+{
+    QList<JournalRow> rows;
+    std::optional<qint64> next;
+
+    // {"rows":[…],"pageSize":n,"next":"<cursor>" or null}
+    QByteArray toJson(int pageSize) const;
+};
+
+// Each user's journal of graded practices: a row per "practice/Update", with
+// the schedule it replaced, so the last one can be taken back. Writes run
+// inside the caller's Transaction.
+class JournalStore
+{
+public:
+    // The largest page, and the one given when the client asks for none.
+    static constexpr int pageSize = 5000;
+
+    explicit JournalStore(const Database &database) : m_database(database) {}
+
+    // Journals `update` with the item's schedule as it stands before it; call
+    // before the schedule is replaced. Nothing for an item not on the list.
+    void append(qint64 userId, const PracticeUpdate &update);
+
+    // The user's rows practised at or after `sinceMSecs` with an id above
+    // `after`, at most `limit` (1…pageSize) of them.
+    JournalPage page(qint64 userId, qint64 sinceMSecs, qint64 after, int limit) const;
+
+    // Takes back the user's last row when it is the graded practice `graded`
+    // (same item and time): the row goes and the schedule before it returns.
+    // False when the user's last row is another one, or there is none.
+    bool undo(qint64 userId, const PracticeUpdate &graded);
+
+private:
+    const Database &m_database;
+};

@@ -1,0 +1,220 @@
+// The schedule in the real window against the real server: the practice
+// list with its chips and summary, a review with the undo bar and Ctrl+Z, the
+// review's summary and the Stats tab, light and dark, saved as PNGs.
+#include "app.startup.h"
+#include "platform/platform.h"
+#include "screens/dialogs/dialogs.h"
+#include "screens/practice/look.screen.h"
+#include "screens/practice/practice.screen.h"
+#include "screens/stats/stats.screen.h"
+#include "services/authenticated.service.h"
+#include "services/grade.undo.h"
+#include "services/nav.service.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
+#include "test_server.h"
+#include "ui_driver.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(KardiaPlugin)
+
+namespace {
+
+const QString email = QStringLiteral("schedule@example.org");
+
+QString daysAgo(double days)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(qint64(-days * 86400)).toString(Qt::ISODateWithMs);
+}
+
+QByteArray row(qint64 itemId, qint64 grade, qint64 interval, const QString &lastChange)
+{
+    return QJsonDocument(QJsonObject{{"userId", 0}, {"itemId", itemId}, {"grade", grade}, {"interval", interval},
+                                     {"repetition", 2}, {"ease", 2.5}, {"lastChange", lastChange}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class ScheduleUiTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"))};
+
+    QQuickWindow *window() const { return m_ui.window(); }
+    QQuickItem *item(const QString &name) const { return m_ui.item(name); }
+    bool click(const QString &name) { return m_ui.click(name); }
+    void settle() { QVERIFY(m_ui.settle()); }
+    void shot(const QString &name) { QVERIFY(m_ui.shot(name)); }
+    void waitForRoute(const QString &route) { QVERIFY(m_ui.waitForRoute(route)); }
+
+    // Seven listed items with schedules from overdue to later, and a journal
+    // of practices over the months before.
+    void seedTheServer()
+    {
+        const QNetworkCookie cookie = m_server.signIn(email);
+        QVERIFY(!cookie.name().isEmpty());
+        QList<qint64> ids;
+        const auto tags = QJsonDocument::fromJson(m_server.request("GET", QStringLiteral("tag/get"), {}, cookie).body).array();
+        for (const auto &tag : tags) {
+            const auto items = QJsonDocument::fromJson(
+                m_server.request("GET", QStringLiteral("item/getByTag/%1").arg(tag[QStringLiteral("id")].toInteger()), {}, cookie).body).array();
+            for (const auto &entry : items) {
+                const qint64 id = entry[QStringLiteral("item")][QStringLiteral("id")].toInteger();
+                if (ids.size() < 7 && !ids.contains(id))
+                    ids.append(id);
+            }
+        }
+        QCOMPARE(ids.size(), 7);
+        for (qint64 id : ids)
+            QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(id), cookie).status, 200);
+        // A journal over 150 days: most days a few practices, some days none.
+        for (int day = 150; day >= 1; --day) {
+            if (day % 9 == 4 || day % 13 == 0)
+                continue;
+            for (int n = 0; n < 1 + (day * 7) % 5; ++n)
+                m_server.request("POST", QStringLiteral("practice/Update"),
+                                 row(ids.at(n % 7), 1 + (day + n) % 6, 1, daysAgo(day + n / 24.0)), cookie);
+        }
+        const QList<QByteArray> schedules{row(ids[0], 3, 2, daysAgo(6)), row(ids[1], 5, 1, daysAgo(2)),
+                                          row(ids[2], 2, 1, daysAgo(1)), row(ids[3], 0, 0, daysAgo(3)),
+                                          row(ids[4], 0, 0, daysAgo(3)), row(ids[5], 6, 1, daysAgo(0)),
+                                          row(ids[6], 4, 6, daysAgo(0))};
+        for (const QByteArray &schedule : schedules)
+            QCOMPARE(m_server.request("POST", QStringLiteral("practice/Update"), schedule, cookie).status, 200);
+    }
+
+    void signIn()
+    {
+        waitForRoute(QStringLiteral("/loginScreen"));
+        QVERIFY(m_ui.typeInto(QStringLiteral("emailField"), email));
+        QTest::keyClick(window(), Qt::Key_Return);
+        waitForRoute(QStringLiteral("/loginCodeScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.latestCode(email).isEmpty(), 10000);
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
+        QTRY_VERIFY_WITH_TIMEOUT(AuthenticatedService::g().isAuthenticated(), 10000);
+        waitForRoute(QStringLiteral("/rootScreen"));
+    }
+
+    void shootList(const QString &mode)
+    {
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dueChip0")), 10000);
+        settle();
+        QCOMPARE(m_ui.textOf(QStringLiteral("dueSummary")), QStringLiteral("3 due · 2 new · 2 later"));
+        QCOMPARE(m_ui.textOf(QStringLiteral("reviewButton")), QStringLiteral("Review (5)"));
+        shot(QStringLiteral("schedule-list-") + mode);
+    }
+
+    // Ctrl+R, Look Over on the first item, the next item's mode choice with
+    // the undo bar, Ctrl+Z, then "End review" and its summary.
+    void shootReview(const QString &mode)
+    {
+        QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(m_ui.waitForTop<PracticeScreen>());
+        auto *first = qobject_cast<PracticeScreen *>(NavService::g().navigator()->top());
+        QVERIFY(first->inReview());
+        QVERIFY(m_ui.textOf(QStringLiteral("reviewNextLine")).startsWith(QLatin1String("Next: ")));
+        shot(QStringLiteral("schedule-review-choice-") + mode);
+
+        QVERIFY(click(QStringLiteral("modeLookOver")));
+        QVERIFY(m_ui.waitForTop<LookScreen>());
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("completedButton"))->isEnabled(), 30000);
+        QVERIFY(click(QStringLiteral("completedButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<PracticeScreen *>(NavService::g().navigator()->top())
+                                     && NavService::g().navigator()->top() != first,
+                                 10000);
+        QTRY_VERIFY(item(QStringLiteral("undoSnackbarText")));
+        settle();
+        QVERIFY(m_ui.textOf(QStringLiteral("undoSnackbarText")).startsWith(QLatin1String("Graded: Look Over")));
+        shot(QStringLiteral("schedule-review-next-undo-") + mode);
+
+        QVERIFY(GradeUndo::g().pending());
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!GradeUndo::g().pending());
+        QTRY_VERIFY(!item(QStringLiteral("undoSnackbarText")));
+
+        QVERIFY(click(QStringLiteral("endReviewButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(NavService::g().navigator()->top()), 10000);
+        settle();
+        shot(QStringLiteral("schedule-review-summary-") + mode);
+        QVERIFY(click(QStringLiteral("alertOk")));
+        waitForRoute(QStringLiteral("/rootScreen"));
+    }
+
+    void shootStats(const QString &mode)
+    {
+        QVERIFY(click(QStringLiteral("tabStats")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("yearHeatmap")), 15000);
+        auto *stats = qobject_cast<StatsScreen *>(item(QStringLiteral("yearHeatmap"))->property("screen").value<QObject *>());
+        QVERIFY(stats);
+        QTRY_VERIFY_WITH_TIMEOUT(!stats->loading(), 15000);
+        QCOMPARE(stats->history(), QStringLiteral("complete"));
+        // The keyboard on the heatmap: the day before today, with its count.
+        item(QStringLiteral("yearHeatmap"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Up);
+        settle();
+        QVERIFY(m_ui.textOf(QStringLiteral("heatmapDay")).contains(QLatin1String("practice")));
+        shot(QStringLiteral("schedule-stats-") + mode);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+        QVERIFY(m_server.start());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
+        seedTheServer();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        registerPlatformServices();
+        QCoro::waitFor(initCoreServices());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_ui.attach(m_engine.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        signIn();
+    }
+
+    void light()
+    {
+        shootList(QStringLiteral("light"));
+        shootReview(QStringLiteral("light"));
+        shootStats(QStringLiteral("light"));
+    }
+
+    void dark()
+    {
+        ThemeService::setIsDarkMode(true);
+        QTRY_VERIFY(ThemeState::g().isDarkMode());
+        QTRY_VERIFY(item(QStringLiteral("rootTabBar")));
+        settle();
+        shootList(QStringLiteral("dark"));
+        shootReview(QStringLiteral("dark"));
+        shootStats(QStringLiteral("dark"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+    }
+};
+
+QTEST_MAIN(ScheduleUiTest)
+#include "schedule.ui.test.moc"
