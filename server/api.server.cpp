@@ -71,10 +71,13 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_practices(m_database, m_library),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
-      m_signIn(m_database, m_accounts, *m_mailer, &now)
+      m_signIn(m_database, m_accounts, *m_mailer, &now),
+      m_health(m_database),
+      m_codeRequests(codeRequestsPerClient, codeRequestSeconds)
 {
     SeedLoader::loadOnce(m_database, m_library);
     addRoutes();
+    addMetrics();
 }
 
 ApiServer::~ApiServer() = default;
@@ -148,12 +151,43 @@ void ApiServer::addRoutes()
     m_http.route(QStringLiteral("/scripture/copyright"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return scriptureCopyright(request); });
     });
-    m_http.afterRequest([](QHttpServerResponse &&response) {
+    m_http.route(QStringLiteral("/health"), Method::Get, [this] { return m_health.answer(); });
+    m_http.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        // One label for every unmatched path, so no client can add series.
+        countRequest(QStringLiteral("unmatched"), int(Status::NotFound));
+        responder.write(QByteArrayLiteral("no such endpoint"), QByteArrayLiteral("text/plain; charset=utf-8"),
+                        Status::NotFound);
+    });
+    m_http.afterRequest([this](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+        countRequest(ServerMetrics::routeLabel(request.url().path()), int(response.statusCode()));
         // Answers are per user and change with every write: never cache them.
         response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
         response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
         return std::move(response);
     });
+}
+
+void ApiServer::trustProxy(const QHostAddress &proxy)
+{
+    m_proxy = ProxyTrust(proxy);
+}
+
+void ApiServer::addMetrics()
+{
+    m_metrics.addCounter("kardia_signin_mails_sent_total", "Sign-in codes handed to the mailer.",
+                         [this] { return double(m_mailsSent); });
+    m_metrics.addCounter("kardia_signin_mails_refused_total",
+                         "Sign-in code requests refused by the per-address or per-client limits.",
+                         [this] { return double(m_mailsRefused); });
+    m_metrics.addCounter("kardia_database_errors_total", "Failed statements and connections.",
+                         [this] { return double(m_database.errorCount()); });
+    m_metrics.addGauge("kardia_mail_outbox_messages", "Sign-in messages waiting: outbox files or the SMTP queue.",
+                       [this] { return double(m_mailer->pending()); });
+}
+
+void ApiServer::countRequest(const QString &route, int status)
+{
+    m_metrics.countRequest(route, status, double(Listener::nowNanoseconds() - Listener::arrivalNanoseconds()) / 1e9);
 }
 
 QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
@@ -187,13 +221,13 @@ User ApiServer::signedInUser(const QHttpServerRequest &request) const
     return *user;
 }
 
-QByteArray ApiServer::sessionCookie(const QByteArray &token) const
+QByteArray ApiServer::sessionCookie(const QByteArray &token, bool secure) const
 {
     const auto expires = QDateTime::currentDateTimeUtc().addSecs(AccountStore::sessionSeconds);
     QByteArray cookie = sessionCookieName + '=' + token + "; Max-Age=" + QByteArray::number(AccountStore::sessionSeconds)
         + "; Expires=" + QLocale::c().toString(expires, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1()
         + "; Path=/; HttpOnly; SameSite=Lax";
-    if (m_secure)
+    if (secure)
         cookie += "; Secure";
     return cookie;
 }
@@ -218,7 +252,17 @@ QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::func
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
-    m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
+    const QString email = JsonRequest::requireString(body, QStringLiteral("email"));
+    try {
+        if (!m_codeRequests.allow(m_proxy.client(request, m_secure).address, now()))
+            throw HttpError(Status::TooManyRequests, QStringLiteral("too many codes asked from your address; try again later"));
+        m_signIn.requestCode(email);
+    } catch (const HttpError &error) {
+        if (error.status() == Status::TooManyRequests)
+            ++m_mailsRefused;
+        throw;
+    }
+    ++m_mailsSent;
     return QHttpServerResponse(Status::Ok);
 }
 
@@ -228,7 +272,8 @@ QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
     const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
                                               JsonRequest::requireString(body, QStringLiteral("token")));
     QHttpServerResponse response = json(WireJson::toJson(signIn.user));
-    response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn.sessionToken));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"),
+                       sessionCookie(signIn.sessionToken, m_proxy.client(request, m_secure).https));
     return response;
 }
 

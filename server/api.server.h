@@ -1,9 +1,13 @@
 #pragma once
 
 #include "account.store.h"
+#include "client.limit.h"
 #include "database.h"
+#include "health.h"
 #include "library.store.h"
+#include "metrics.h"
 #include "practice.store.h"
+#include "proxy.trust.h"
 #include "scripture.library.h"
 #include "signin.service.h"
 
@@ -38,6 +42,15 @@ public:
     quint16 listen(const QHostAddress &address, quint16 port, const std::optional<QSslConfiguration> &tls);
 
     ScriptureLibrary &scripture() { return m_scripture; }
+    const ServerMetrics &metrics() const { return m_metrics; }
+    Health &health() { return m_health; }
+
+    // X-Forwarded-For and X-Forwarded-Proto count from this peer only.
+    void trustProxy(const QHostAddress &proxy);
+
+    // Codes one client address may ask for within codeRequestSeconds.
+    static constexpr int codeRequestsPerClient = 60;
+    static constexpr qint64 codeRequestSeconds = 60 * 60;
 
 private:
     using Handler = std::function<QHttpServerResponse()>;
@@ -56,7 +69,9 @@ private:
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request);
 
-    QByteArray sessionCookie(const QByteArray &token) const;
+    QByteArray sessionCookie(const QByteArray &token, bool secure) const;
+    void addMetrics();
+    void countRequest(const QString &route, int status);
 
     // The library reads are the same for everyone and far more frequent
     // than writes: their JSON is kept until the library's version moves,
@@ -72,6 +87,12 @@ private:
     SignInService m_signIn;
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
+    ServerMetrics m_metrics;
+    Health m_health;
+    ProxyTrust m_proxy;
+    ClientLimit m_codeRequests;
+    qint64 m_mailsSent = 0;
+    qint64 m_mailsRefused = 0;
     QHash<QString, QByteArray> m_libraryAnswers;
     qint64 m_libraryVersion = -1;
     bool m_secure = false;

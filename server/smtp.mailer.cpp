@@ -51,7 +51,11 @@ SmtpMailer::~SmtpMailer()
 
 void SmtpMailer::send(const MailMessage &message)
 {
-    m_worker.start([this, message] { deliver(message); });
+    ++m_pending;
+    m_worker.start([this, message] {
+        deliver(message);
+        --m_pending;
+    });
 }
 
 void SmtpMailer::deliver(const MailMessage &message) const

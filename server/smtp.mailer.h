@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
+
 // Sends through an SMTP server with libcurl on a worker thread of its own,
 // so a slow mail server never holds up requests. The account comes from the
 // environment (KARDIA_SMTP_USER, KARDIA_SMTP_PASSWORD) and is never logged.
@@ -16,6 +18,7 @@ public:
     ~SmtpMailer() override;
 
     void send(const MailMessage &message) override;
+    qsizetype pending() const override { return m_pending; }
 
 private:
     void deliver(const MailMessage &message) const;
@@ -25,4 +28,5 @@ private:
     QByteArray m_user;
     QByteArray m_password;
     QThreadPool m_worker;
+    std::atomic<qsizetype> m_pending = 0;
 };

@@ -236,12 +236,16 @@ private Q_SLOTS:
         }
     }
 
+    // Health too says so, and recovers with the database.
     void stoppedDatabaseAnswers503UntilItIsBack()
     {
         const auto session = m_one.signIn("gus@example.org");
         QVERIFY2(m_postgres.stopServer(), qPrintable(m_postgres.errorString()));
         for (int round = 0; round < 2; ++round) {
             for (auto *server : {&m_one, &m_two}) {
+                const auto health = server->request("GET", "health");
+                QCOMPARE(health.status, 503);
+                QCOMPARE(jsonObject(health.body).value("databaseState"), "down");
                 QCOMPARE(server->request("GET", "practice/Get", {}, session).status, 503);
                 QCOMPARE(server->request("POST", "item/Create", itemBody(0, "Lost", "text", {{0, "gone"}}), session)
                              .status,
@@ -249,8 +253,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(m_postgres.startServer(), qPrintable(m_postgres.errorString()));
-        for (auto *server : {&m_one, &m_two})
+        for (auto *server : {&m_one, &m_two}) {
+            QCOMPARE(server->request("GET", "health").status, 200);
             QCOMPARE(server->request("GET", "practice/Get", {}, session).status, 200);
+        }
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items WHERE title = 'Lost'"), "0");
     }
 
