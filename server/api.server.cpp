@@ -73,6 +73,7 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
       m_health(m_database),
+      m_libraryVersion(m_library),
       m_codeRequests(codeRequestsPerClient, codeRequestSeconds)
 {
     SeedLoader::loadOnce(m_database, m_library);
@@ -110,6 +111,9 @@ void ApiServer::addRoutes()
     });
     m_http.route(QStringLiteral("/user/authenticate"), Method::Post, [this](const QHttpServerRequest &request) {
         return answer(request, [&] { return authenticate(request); });
+    });
+    m_http.route(QStringLiteral("/user/signOut"), Method::Post, [this](const QHttpServerRequest &request) {
+        return answer(request, [&] { return signOut(request); });
     });
     m_http.route(QStringLiteral("/tag/get"), Method::Get, [this](const QHttpServerRequest &request) {
         return answer(request, [&] {
@@ -215,9 +219,13 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
 
 User ApiServer::signedInUser(const QHttpServerRequest &request) const
 {
-    const auto user = m_accounts.userForSession(cookieValue(request, sessionCookieName), now());
+    const QByteArray token = cookieValue(request, sessionCookieName);
+    if (const auto kept = m_sessions.find(token))
+        return *kept;
+    const auto user = m_accounts.userForSession(token, now());
     if (!user)
         throw HttpError(Status::Unauthorized, QStringLiteral("sign in first"));
+    m_sessions.keep(token, *user);
     return *user;
 }
 
@@ -234,10 +242,10 @@ QByteArray ApiServer::sessionCookie(const QByteArray &token, bool secure) const
 
 QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QByteArray()> &read)
 {
-    const qint64 version = m_library.version();
-    if (version != m_libraryVersion) {
+    const qint64 version = m_libraryVersion.current();
+    if (version != m_answersVersion) {
         m_libraryAnswers.clear();
-        m_libraryVersion = version;
+        m_answersVersion = version;
     }
     auto kept = m_libraryAnswers.constFind(key);
     if (kept == m_libraryAnswers.cend()) {
@@ -274,6 +282,19 @@ QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
     QHttpServerResponse response = json(WireJson::toJson(signIn.user));
     response.addHeader(QByteArrayLiteral("Set-Cookie"),
                        sessionCookie(signIn.sessionToken, m_proxy.client(request, m_secure).https));
+    return response;
+}
+
+QHttpServerResponse ApiServer::signOut(const QHttpServerRequest &request)
+{
+    signedInUser(request);
+    const QByteArray token = cookieValue(request, sessionCookieName);
+    m_sessions.forget(token);
+    m_accounts.closeSession(token);
+    QHttpServerResponse response(Status::Ok);
+    response.addHeader(QByteArrayLiteral("Set-Cookie"),
+                       sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
+                           + (m_proxy.client(request, m_secure).https ? "; Secure" : ""));
     return response;
 }
 

@@ -5,10 +5,12 @@
 #include "database.h"
 #include "health.h"
 #include "library.store.h"
+#include "library.version.h"
 #include "metrics.h"
 #include "practice.store.h"
 #include "proxy.trust.h"
 #include "scripture.library.h"
+#include "session.cache.h"
 #include "signin.service.h"
 
 #include <QHash>
@@ -61,6 +63,7 @@ private:
 
     QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
     QHttpServerResponse authenticate(const QHttpServerRequest &request);
+    QHttpServerResponse signOut(const QHttpServerRequest &request);
     QHttpServerResponse createItem(const QHttpServerRequest &request);
     QHttpServerResponse updateItem(const QHttpServerRequest &request);
     QHttpServerResponse createPractice(const QHttpServerRequest &request);
@@ -75,8 +78,8 @@ private:
 
     // The library reads are the same for everyone and far more frequent
     // than writes: their JSON is kept until the library's version moves,
-    // which one small read per request finds out whichever instance wrote.
-    // Empty answers are not kept, so unknown ids cannot grow the cache.
+    // which LibraryVersion finds out whichever instance wrote. Empty
+    // answers are not kept, so unknown ids cannot grow the cache.
     QHttpServerResponse libraryAnswer(const QString &key, const std::function<QByteArray()> &read);
 
     Database m_database;
@@ -94,6 +97,8 @@ private:
     qint64 m_mailsSent = 0;
     qint64 m_mailsRefused = 0;
     QHash<QString, QByteArray> m_libraryAnswers;
-    qint64 m_libraryVersion = -1;
+    LibraryVersion m_libraryVersion;
+    qint64 m_answersVersion = -1;
+    mutable SessionCache m_sessions;
     bool m_secure = false;
 };
