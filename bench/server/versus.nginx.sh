@@ -38,12 +38,15 @@ tags=$(curl -sf -H "Cookie: $cookie" "${base}tag/get")
 tag=$(python3 -c 'import json,sys; print(max(json.loads(sys.argv[1]), key=lambda t: t["count"])["id"])' "$tags")
 paths=(tag/get "item/getByTag/$tag")
 
-# The same bodies as files, and an nginx that serves them.
-static="$data/static"
+# The same bodies as files, and an nginx that serves them. The files sit
+# outside the server's private folder: nginx's workers may run as another user.
+static=$(mktemp -d)
+chmod 755 "$static"
 for path in "${paths[@]}"; do
   mkdir -p "$static/$(dirname "$path")"
   curl -sf -H "Cookie: $cookie" "${base}${path}" >"$static/$path"
 done
+chmod -R a+rX "$static"
 nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat >"$data/nginx.conf" <<CONF
 worker_processes 1;
@@ -67,7 +70,7 @@ http {
 CONF
 "$nginx_bin" -c "$data/nginx.conf" -e "$data/nginx.error.log" &
 nginx_pid=$!
-trap 'kill "$nginx_pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$data"' EXIT
+trap 'kill "$nginx_pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$data" "$static"' EXIT
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$nginx_port/tag/get" >/dev/null && break; sleep 0.1; done
 
 # Prints requests/s, p50 and p99 in ms of one wrk run.
