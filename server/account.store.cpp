@@ -30,6 +30,13 @@ QByteArray AccountStore::openSession(qint64 userId, qint64 now)
     return token;
 }
 
+bool AccountStore::closeSession(const QByteArray &token)
+{
+    return m_database.run(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"), {Secrets::sha256(token)})
+               .numRowsAffected()
+        > 0;
+}
+
 std::optional<User> AccountStore::userForSession(const QByteArray &token, qint64 now) const
 {
     if (token.isEmpty())

@@ -26,6 +26,9 @@ public:
 
     std::optional<User> userForSession(const QByteArray &token, qint64 now) const;
 
+    // Ends the session; false when there was none.
+    bool closeSession(const QByteArray &token);
+
 private:
     const Database &m_database;
 };

@@ -77,10 +77,13 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
-      m_signInLimits(signInLimits, &now)
+      m_signInLimits(signInLimits, &now),
+      m_health(m_database),
+      m_libraryVersion(m_library)
 {
     SeedLoader::loadOnce(m_database, m_library);
     addRoutes();
+    addMetrics();
     m_cleanUp.setInterval(std::chrono::minutes(5));
     connect(&m_cleanUp, &QTimer::timeout, this, [this] {
         try {
@@ -120,6 +123,7 @@ std::span<const ApiServer::Route> ApiServer::routes()
     static const Route table[] = {
         {Method::Post, "/user/emailAuthLink", &ApiServer::emailAuthLink},
         {Method::Post, "/user/authenticate", &ApiServer::authenticate},
+        {Method::Post, "/user/signOut", &ApiServer::signOut},
         {Method::Get, "/tag/get", &ApiServer::tagList},
         {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
         {Method::Post, "/item/Create", &ApiServer::createItem},
@@ -142,7 +146,15 @@ void ApiServer::addRoutes()
 {
     for (const Route &route : routes())
         std::visit([&](auto handler) { addRoute(route, handler); }, route.handler);
-    m_http.afterRequest([](QHttpServerResponse &&response) {
+    m_http.route(QStringLiteral("/health"), Method::Get, [this] { return m_health.answer(); });
+    m_http.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        // One label for every unmatched path, so no client can add series.
+        countRequest(QStringLiteral("unmatched"), int(Status::NotFound));
+        responder.write(QByteArrayLiteral("no such endpoint"), QByteArrayLiteral("text/plain; charset=utf-8"),
+                        Status::NotFound);
+    });
+    m_http.afterRequest([this](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+        countRequest(ServerMetrics::routeLabel(request.url().path()), int(response.statusCode()));
         // Answers are per user and change with every write: never cache them.
         response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
         response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
@@ -178,6 +190,29 @@ void ApiServer::addRoute(const Route &route, UserIdHandler handler)
                  });
 }
 
+void ApiServer::trustProxy(const QHostAddress &proxy)
+{
+    m_proxy = ProxyTrust(proxy);
+}
+
+void ApiServer::addMetrics()
+{
+    m_metrics.addCounter("kardia_signin_mails_sent_total", "Sign-in codes handed to the mailer.",
+                         [this] { return double(m_mailsSent); });
+    m_metrics.addCounter("kardia_signin_mails_refused_total",
+                         "Sign-in code requests refused by the per-address or per-client limits.",
+                         [this] { return double(m_mailsRefused); });
+    m_metrics.addCounter("kardia_database_errors_total", "Failed statements and connections.",
+                         [this] { return double(m_database.errorCount()); });
+    m_metrics.addGauge("kardia_mail_outbox_messages", "Sign-in messages waiting: outbox files or the SMTP queue.",
+                       [this] { return double(m_mailer->pending()); });
+}
+
+void ApiServer::countRequest(const QString &route, int status)
+{
+    m_metrics.countRequest(route, status, double(Listener::nowNanoseconds() - Listener::arrivalNanoseconds()) / 1e9);
+}
+
 QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
 {
     try {
@@ -206,29 +241,33 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
 
 User ApiServer::signedInUser(const QHttpServerRequest &request) const
 {
-    const auto user = m_accounts.userForSession(cookieValue(request, sessionCookieName), now());
+    const QByteArray token = cookieValue(request, sessionCookieName);
+    if (const auto kept = m_sessions.find(token))
+        return *kept;
+    const auto user = m_accounts.userForSession(token, now());
     if (!user)
         throw HttpError(Status::Unauthorized, QStringLiteral("sign in first"));
+    m_sessions.keep(token, *user);
     return *user;
 }
 
-QByteArray ApiServer::sessionCookie(const QByteArray &token) const
+QByteArray ApiServer::sessionCookie(const QByteArray &token, bool secure) const
 {
     const auto expires = QDateTime::currentDateTimeUtc().addSecs(AccountStore::sessionSeconds);
     QByteArray cookie = sessionCookieName + '=' + token + "; Max-Age=" + QByteArray::number(AccountStore::sessionSeconds)
         + "; Expires=" + QLocale::c().toString(expires, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1()
         + "; Path=/; HttpOnly; SameSite=Lax";
-    if (m_secure)
+    if (secure)
         cookie += "; Secure";
     return cookie;
 }
 
 QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::function<QByteArray()> &read)
 {
-    const qint64 version = m_library.version();
-    if (version != m_libraryVersion) {
+    const qint64 version = m_libraryVersion.current();
+    if (version != m_answersVersion) {
         m_libraryAnswers.clear();
-        m_libraryVersion = version;
+        m_answersVersion = version;
     }
     auto kept = m_libraryAnswers.constFind(key);
     if (kept == m_libraryAnswers.cend()) {
@@ -243,9 +282,18 @@ QHttpServerResponse ApiServer::libraryAnswer(const QString &key, const std::func
 QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
-    m_signInLimits.check(request.remoteAddress());
-    m_signIn.requestCode(JsonRequest::requireString(body, QStringLiteral("email")));
-    m_signInLimits.record(request.remoteAddress());
+    const QString email = JsonRequest::requireString(body, QStringLiteral("email"));
+    const QHostAddress client = m_proxy.client(request, m_secure).address;
+    try {
+        m_signInLimits.check(client);
+        m_signIn.requestCode(email);
+    } catch (const HttpError &error) {
+        if (error.status() == Status::TooManyRequests)
+            ++m_mailsRefused;
+        throw;
+    }
+    m_signInLimits.record(client);
+    ++m_mailsSent;
     return QHttpServerResponse(Status::Ok);
 }
 
@@ -255,7 +303,20 @@ QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
     const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
                                               JsonRequest::requireString(body, QStringLiteral("token")));
     QHttpServerResponse response = json(WireJson::toJson(signIn.user));
-    response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn.sessionToken));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"),
+                       sessionCookie(signIn.sessionToken, m_proxy.client(request, m_secure).https));
+    return response;
+}
+
+QHttpServerResponse ApiServer::signOut(const QHttpServerRequest &request, const User &)
+{
+    const QByteArray token = cookieValue(request, sessionCookieName);
+    m_sessions.forget(token);
+    m_accounts.closeSession(token);
+    QHttpServerResponse response(Status::Ok);
+    response.addHeader(QByteArrayLiteral("Set-Cookie"),
+                       sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
+                           + (m_proxy.client(request, m_secure).https ? "; Secure" : ""));
     return response;
 }
 

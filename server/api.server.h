@@ -2,10 +2,15 @@
 
 #include "account.store.h"
 #include "database.h"
+#include "health.h"
 #include "journal.store.h"
 #include "library.store.h"
+#include "library.version.h"
+#include "metrics.h"
 #include "practice.store.h"
+#include "proxy.trust.h"
 #include "scripture.library.h"
+#include "session.cache.h"
 #include "signin.limits.h"
 #include "signin.service.h"
 
@@ -65,6 +70,11 @@ public:
     quint16 listen(const QHostAddress &address, quint16 port, const std::optional<QSslConfiguration> &tls);
 
     ScriptureLibrary &scripture() { return m_scripture; }
+    const ServerMetrics &metrics() const { return m_metrics; }
+    Health &health() { return m_health; }
+
+    // X-Forwarded-For and X-Forwarded-Proto count from this peer only.
+    void trustProxy(const QHostAddress &proxy);
 
 private:
     using Handler = std::function<QHttpServerResponse()>;
@@ -79,6 +89,7 @@ private:
 
     QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
     QHttpServerResponse authenticate(const QHttpServerRequest &request);
+    QHttpServerResponse signOut(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse tagList(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse itemsByTag(const QHttpServerRequest &request, const User &user, qint64 tagId);
     QHttpServerResponse createItem(const QHttpServerRequest &request, const User &user);
@@ -94,12 +105,14 @@ private:
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
 
-    QByteArray sessionCookie(const QByteArray &token) const;
+    QByteArray sessionCookie(const QByteArray &token, bool secure) const;
+    void addMetrics();
+    void countRequest(const QString &route, int status);
 
     // The library reads are the same for everyone and far more frequent
     // than writes: their JSON is kept until the library's version moves,
-    // which one small read per request finds out whichever instance wrote.
-    // Empty answers are not kept, so unknown ids cannot grow the cache.
+    // which LibraryVersion finds out whichever instance wrote. Empty
+    // answers are not kept, so unknown ids cannot grow the cache.
     QHttpServerResponse libraryAnswer(const QString &key, const std::function<QByteArray()> &read);
 
     Database m_database;
@@ -113,7 +126,14 @@ private:
     QTimer m_cleanUp; // drops expired sign-in codes
     ScriptureLibrary m_scripture;
     QHttpServer m_http;
+    ServerMetrics m_metrics;
+    Health m_health;
+    ProxyTrust m_proxy;
+    qint64 m_mailsSent = 0;
+    qint64 m_mailsRefused = 0;
     QHash<QString, QByteArray> m_libraryAnswers;
-    qint64 m_libraryVersion = -1;
+    LibraryVersion m_libraryVersion;
+    qint64 m_answersVersion = -1;
+    mutable SessionCache m_sessions;
     bool m_secure = false;
 };

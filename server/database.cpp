@@ -114,6 +114,7 @@ void Database::reconnect() const
         open();
     } catch (const DatabaseError &error) {
         m_lost = true;
+        ++m_errors;
         throw DatabaseUnavailable(error.what());
     }
     qCInfo(lcServer).noquote() << "connected to" << m_address.display() << "again";
@@ -133,6 +134,7 @@ bool Database::lost(const QSqlError &error) const
 
 void Database::fail(const QSqlError &error) const
 {
+    ++m_errors;
     if (lost(error)) {
         m_lost = true;
         throw DatabaseUnavailable("lost the connection to " + m_address.display().toStdString() + ": "
@@ -170,6 +172,33 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 {
     auto query = run(sql, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+void Database::probe() const
+{
+    if (m_dialect.isPostgresql()) {
+        run(QStringLiteral("SELECT 1"));
+        return;
+    }
+    const QString name = m_connectionName + QStringLiteral("-probe");
+    QString failure;
+    {
+        auto connection = QSqlDatabase::addDatabase(m_dialect.driver(), name);
+        connection.setDatabaseName(m_address.filePath);
+        connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (!connection.open()) {
+            failure = describe(connection.lastError());
+        } else {
+            QSqlQuery query(connection);
+            if (!query.exec(QStringLiteral("SELECT version FROM library_version")) || !query.next())
+                failure = describe(query.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty()) {
+        ++m_errors;
+        throw DatabaseUnavailable("cannot read " + m_address.display().toStdString() + ": " + failure.toStdString());
+    }
 }
 
 void Database::begin() const

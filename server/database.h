@@ -47,6 +47,14 @@ public:
     // The first column of the first row, or an invalid value without rows.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
+    // Throws DatabaseUnavailable unless the database answers now: for
+    // SQLite through a fresh connection, since the open one keeps reading a
+    // file that has since been removed or made unreadable.
+    void probe() const;
+
+    // Statements that failed, and connections that could not be opened.
+    qint64 errorCount() const { return m_errors; }
+
 private:
     friend class Transaction;
 
@@ -63,6 +71,7 @@ private:
     QString m_connectionName;
     mutable bool m_lost = false;
     mutable int m_openTransactions = 0;
+    mutable qint64 m_errors = 0;
 };
 
 // All or nothing: rolled back unless commit() was reached. It holds the

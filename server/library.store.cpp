@@ -160,5 +160,6 @@ qint64 LibraryStore::version() const
 
 void LibraryStore::markChanged()
 {
+    ++m_localChanges;
     m_database.run(QStringLiteral("UPDATE library_version SET version = version + 1"));
 }

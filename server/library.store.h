@@ -36,6 +36,10 @@ public:
     // instance on the same database.
     qint64 version() const;
 
+    // Changes made through this object, committed or not: lets a cache of
+    // this instance see its own writes at once.
+    quint64 localChanges() const { return m_localChanges; }
+
     // Reads the columns of Item in order, starting at column first.
     static Item itemFromQuery(const class QSqlQuery &query, int first);
 
@@ -45,4 +49,5 @@ private:
     QList<ItemWithTags> withTags(QList<Item> items, const QString &itemIdsQuery, const QVariantList &values) const;
 
     const Database &m_database;
+    quint64 m_localChanges = 0;
 };

@@ -1,5 +1,6 @@
 #include "listener.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -13,6 +14,19 @@ constexpr qint64 headRoomBytes = 64 * 1024;
 
 // How long a refused client may go on sending before we hang up on it.
 constexpr int drainMilliseconds = 5000;
+
+// Every socket lives on the HTTP server's thread.
+qint64 lastArrival = 0;
+
+const QElapsedTimer &clock()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started;
+}
 
 QByteArray tooLargeAnswer()
 {
@@ -46,11 +60,22 @@ void prepare(QTcpSocket *socket)
     // everything on each readyRead, so bytesAvailable() here is what is new.
     auto received = std::make_shared<qint64>(0);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {
+        lastArrival = nowNanoseconds();
         *received += socket->bytesAvailable();
         if (*received > maxBodyBytes + headRoomBytes)
             refuse(socket);
     });
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [received] { *received = 0; });
+}
+
+qint64 arrivalNanoseconds()
+{
+    return lastArrival;
+}
+
+qint64 nowNanoseconds()
+{
+    return clock().nsecsElapsed();
 }
 
 } // namespace Listener

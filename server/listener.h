@@ -20,6 +20,13 @@ constexpr qsizetype maxBodyBytes = 1024 * 1024;
 // Call before anyone else connects to the socket.
 void prepare(QTcpSocket *socket);
 
+// Monotonic nanoseconds at which the bytes being handled now arrived. The
+// HTTP server handles a request straight from the read that completed it,
+// after the listener has noted the time, so a handler's elapsed time since
+// then is the request's time inside the server.
+qint64 arrivalNanoseconds();
+qint64 nowNanoseconds();
+
 template<typename Base>
 class Preparing : public Base
 {

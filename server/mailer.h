@@ -19,6 +19,10 @@ public:
     // Hands the message on; delivery failures are the mailer's to report.
     virtual void send(const MailMessage &message) = 0;
 
+    // Messages handed on and not yet delivered: the development outbox's
+    // files, or the SMTP queue.
+    virtual qsizetype pending() const { return 0; }
+
     static MailMessage signInMessage(const QString &address, const QString &code)
     {
         return {address, QStringLiteral("Your Kardia sign-in code"),

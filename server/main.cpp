@@ -1,4 +1,5 @@
 #include "api.server.h"
+#include "metrics.server.h"
 #include "outbox.mailer.h"
 #include "private.files.h"
 #include "server.log.h"
@@ -47,6 +48,12 @@ std::unique_ptr<Mailer> makeMailer(const ServerOptions &options)
     return std::make_unique<SmtpMailer>(options.smtpUrl, options.mailFrom, options.mailQueue);
 }
 
+QString hostText(const QHostAddress &address)
+{
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+                                                                 : address.toString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,15 +74,25 @@ int main(int argc, char *argv[])
             tls = tlsConfiguration(options);
 
         ApiServer server(options.database, makeMailer(options), options.signInLimits);
+        if (options.trustedProxy)
+            server.trustProxy(*options.trustedProxy);
         for (const auto &module : server.scripture().missingModules())
             qCWarning(lcServer).noquote() << "the SWORD module" << module << "is not installed; its version answers 404";
+        // Metrics first: once the API listens, everything is up.
+        std::unique_ptr<MetricsServer> metrics;
+        if (options.metricsAddress) {
+            metrics = std::make_unique<MetricsServer>(server.metrics(), server.health());
+            const quint16 metricsPort = metrics->listen(*options.metricsAddress, options.metricsPort);
+            if (metricsPort == 0)
+                return 1;
+            qCInfo(lcServer).noquote().nospace()
+                << "metrics on http://" << hostText(*options.metricsAddress) << ':' << metricsPort << "/metrics";
+        }
         const quint16 port = server.listen(options.address, options.port, tls);
         if (port == 0)
             return 1;
 
-        const QString host = options.address.protocol() == QAbstractSocket::IPv6Protocol
-            ? QLatin1Char('[') + options.address.toString() + QLatin1Char(']')
-            : options.address.toString();
+        const QString host = hostText(options.address);
         qCInfo(lcServer).noquote().nospace()
             << "kardia-server listening on " << (tls ? "https" : "http") << "://" << host << ':' << port << "/ (data in "
             << QDir(options.dataDir).absolutePath() << ", "

@@ -33,3 +33,8 @@ void OutboxMailer::send(const MailMessage &message)
     // The development outbox stands in for mail: the console shows the code.
     qCInfo(lcServer).noquote() << "sign-in code for" << message.to + u':' << message.code;
 }
+
+qsizetype OutboxMailer::pending() const
+{
+    return QDir(m_folder).entryList({QStringLiteral("*.eml")}, QDir::Files).size();
+}

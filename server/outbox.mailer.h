@@ -21,6 +21,7 @@ public:
     explicit OutboxMailer(const QString &folder);
 
     void send(const MailMessage &message) override;
+    qsizetype pending() const override;
 
 private:
     QString m_folder;

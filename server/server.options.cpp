@@ -8,7 +8,7 @@
 
 namespace {
 
-void parseListen(const QString &text, ServerOptions &options)
+void parseListen(const QString &option, const QString &text, QHostAddress &address, quint16 &port)
 {
     // HOST:PORT, with an IPv6 host in brackets: [::1]:8080.
     const auto colon = text.lastIndexOf(QLatin1Char(':'));
@@ -16,10 +16,23 @@ void parseListen(const QString &text, ServerOptions &options)
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
     bool portOk = false;
-    const uint port = text.mid(colon + 1).toUInt(&portOk);
-    if (colon <= 0 || !portOk || port > 65535 || !options.address.setAddress(host))
-        throw std::invalid_argument("--listen wants HOST:PORT with a numeric address, got " + text.toStdString());
-    options.port = quint16(port);
+    const uint number = text.mid(colon + 1).toUInt(&portOk);
+    if (colon <= 0 || !portOk || number > 65535 || !address.setAddress(host))
+        throw std::invalid_argument(option.toStdString() + " wants HOST:PORT with a numeric address, got "
+                                    + text.toStdString());
+    port = quint16(number);
+}
+
+// Two listening addresses that would take the same port: the same one, or
+// one of them every address of its family. Port 0 picks a free port each.
+bool samePort(const QHostAddress &one, quint16 onePort, const QHostAddress &other, quint16 otherPort)
+{
+    if (onePort == 0 || onePort != otherPort)
+        return false;
+    const auto any = [](const QHostAddress &address) {
+        return address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6 || address == QHostAddress::Any;
+    };
+    return any(one) || any(other) || one.isEqual(other, QHostAddress::TolerantConversion);
 }
 
 int positiveNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int fallback)
@@ -91,14 +104,40 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
                                                       "answers 503 (default %1).")
                                            .arg(defaults.mailQueue),
                                        QStringLiteral("N"));
-    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey, perClient, overall, mailQueue});
+    const QCommandLineOption metricsListen(QStringLiteral("metrics-listen"),
+                                           QStringLiteral("Serve /metrics (Prometheus text format) and /health on this "
+                                                          "address, which must differ from --listen, e.g. 127.0.0.1:9464. "
+                                                          "Without it there are no metrics."),
+                                           QStringLiteral("HOST:PORT"));
+    const QCommandLineOption trustProxy(QStringLiteral("trust-proxy"),
+                                        QStringLiteral("The TLS proxy in front of the server: its X-Forwarded-For and "
+                                                       "X-Forwarded-Proto name the client and mark the session cookie "
+                                                       "Secure; from anyone else they are ignored."),
+                                        QStringLiteral("ADDRESS"));
+    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey, perClient, overall, mailQueue,
+                       metricsListen, trustProxy});
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
         throw std::invalid_argument("unexpected argument " + parser.positionalArguments().first().toStdString());
 
     ServerOptions options;
     if (parser.isSet(listen))
-        parseListen(parser.value(listen), options);
+        parseListen(QStringLiteral("--listen"), parser.value(listen), options.address, options.port);
+    if (parser.isSet(metricsListen)) {
+        QHostAddress address;
+        parseListen(QStringLiteral("--metrics-listen"), parser.value(metricsListen), address, options.metricsPort);
+        if (samePort(address, options.metricsPort, options.address, options.port))
+            throw std::invalid_argument("--metrics-listen must differ from --listen (" + parser.value(metricsListen).toStdString()
+                                        + "): metrics are never served on the API's address");
+        options.metricsAddress = address;
+    }
+    if (parser.isSet(trustProxy)) {
+        QHostAddress proxy;
+        if (!proxy.setAddress(parser.value(trustProxy).trimmed()))
+            throw std::invalid_argument("--trust-proxy wants the proxy's numeric address, got "
+                                        + parser.value(trustProxy).toStdString());
+        options.trustedProxy = proxy;
+    }
     options.dataDir = parser.isSet(data)
         ? parser.value(data)
         : QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("kardia-server"));

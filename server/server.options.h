@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the command line chooses. Mail and database credentials are
 // deliberately absent: they come from the environment only, so they never
 // show in a process list.
@@ -23,6 +25,11 @@ struct ServerOptions
     QString tlsKey;
     SignInLimits::Policy signInLimits;
     int mailQueue = SmtpMailer::defaultMaxWaiting;
+    // Where "/metrics" is served; never the API's own address.
+    std::optional<QHostAddress> metricsAddress;
+    quint16 metricsPort = 0;
+    // The TLS proxy whose X-Forwarded-For and X-Forwarded-Proto count.
+    std::optional<QHostAddress> trustedProxy;
 
     QString outboxPath() const;
 

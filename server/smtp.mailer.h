@@ -22,6 +22,7 @@ public:
     ~SmtpMailer() override;
 
     void send(const MailMessage &message) override;
+    qsizetype pending() const override { return m_waiting.load(); }
 
 private:
     void deliver(const MailMessage &message) const;

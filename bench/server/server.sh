@@ -1,7 +1,8 @@
 # Sourced by the server benchmarks: finds kardia-server (argument 1,
 # KARDIA_SERVER or the newest build) and starts it on a free loopback port with
-# a fresh data folder. Sets server, data, log, pid and base (the API base URL); the
-# server and its folder go when the script exits.
+# a fresh data folder; start_server's arguments go to the server. Sets server,
+# data, log, pid and base (the API base URL); the server and its folder go
+# when the script exits.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 server=${1:-${KARDIA_SERVER:-}}
 if [[ -z $server ]]; then
@@ -12,7 +13,7 @@ fi
 start_server() {
   data=$(mktemp -d)
   log="$data/server.log"
-  "$server" --listen 127.0.0.1:0 --data "$data" >"$log" 2>&1 &
+  "$server" --listen 127.0.0.1:0 --data "$data" "$@" >"$log" 2>&1 &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
   base=

@@ -113,7 +113,8 @@ private Q_SLOTS:
     }
 
     // Each instance keeps library answers; a change through the other one
-    // shows at once all the same.
+    // shows within a second all the same (tst_server_instances holds the
+    // bound itself).
     void itemCreatedThroughOneIsListedThroughTheOther()
     {
         const auto session = m_one.signIn("ann@example.org");
@@ -123,6 +124,7 @@ private Q_SLOTS:
                                            itemBody(0, "Across", "one text", {{0, "shared"}}), session);
         QCOMPARE(created.status, 200);
         const qint64 itemId = jsonObject(created.body).value("item")["id"].toInteger();
+        QTest::qWait(1000);
         const qint64 tag = tagId(m_two, "shared", session);
         QVERIFY(tag > 0);
         const auto listed = get(m_two, QString("item/getByTag/%1").arg(tag), session);
@@ -136,6 +138,7 @@ private Q_SLOTS:
                                session)
                      .status,
                  200);
+        QTest::qWait(1000);
         QCOMPARE(get(m_one, QString("item/getByTag/%1").arg(tag), session).at(0)["item"]["title"].toString(),
                  "Across, changed");
         QCOMPARE(get(m_two, "practice/Get", session).size(), 1);
@@ -243,12 +246,16 @@ private Q_SLOTS:
         }
     }
 
+    // Health too says so, and recovers with the database.
     void stoppedDatabaseAnswers503UntilItIsBack()
     {
         const auto session = m_one.signIn("gus@example.org");
         QVERIFY2(m_postgres.stopServer(), qPrintable(m_postgres.errorString()));
         for (int round = 0; round < 2; ++round) {
             for (auto *server : {&m_one, &m_two}) {
+                const auto health = server->request("GET", "health");
+                QCOMPARE(health.status, 503);
+                QCOMPARE(jsonObject(health.body).value("databaseState"), "down");
                 QCOMPARE(server->request("GET", "practice/Get", {}, session).status, 503);
                 QCOMPARE(server->request("POST", "item/Create", itemBody(0, "Lost", "text", {{0, "gone"}}), session)
                              .status,
@@ -256,8 +263,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(m_postgres.startServer(), qPrintable(m_postgres.errorString()));
-        for (auto *server : {&m_one, &m_two})
+        for (auto *server : {&m_one, &m_two}) {
+            QCOMPARE(server->request("GET", "health").status, 200);
             QCOMPARE(server->request("GET", "practice/Get", {}, session).status, 200);
+        }
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items WHERE title = 'Lost'"), "0");
     }
 

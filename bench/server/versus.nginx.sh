@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The two library reads the application makes most, "tag/get" and
+# "item/getByTag/{id}", against nginx serving the very same bodies as static
+# files: the ratio says how close the server's cached answers come to the
+# cheapest possible answer on this machine. Starts a seeded kardia-server and
+# an nginx of its own (one worker, like the server's one thread) on free
+# loopback ports, signs in through the outbox and loads each with wrk.
+#
+#   bench/server/versus.nginx.sh [path/to/kardia-server]
+#
+# Settings: DURATION (default 10s), THREADS (1), CONNECTIONS (16), RUNS (2),
+# SERVER_ARGS (added to the server's command line, e.g. --database URL).
+set -euo pipefail
+
+source "$(dirname "$0")/server.sh"
+for tool in wrk nginx curl python3; do
+  command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] ||
+    { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
+done
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+
+duration=${DURATION:-10s}
+threads=${THREADS:-1}
+connections=${CONNECTIONS:-16}
+runs=${RUNS:-2}
+
+start_server ${SERVER_ARGS:-}
+
+email=bench@example.org
+curl -sf -X POST -H 'Content-Type: application/json' -d "{\"email\":\"$email\"}" "${base}user/emailAuthLink" >/dev/null
+code=$(sed -n 's/^X-Kardia-Code: //p' "$data"/outbox/*.eml | tail -1)
+cookie=$(curl -sf -D - -o /dev/null -X POST -H 'Content-Type: application/json' \
+  -d "{\"email\":\"$email\",\"token\":\"$code\"}" "${base}user/authenticate" |
+  sed -n 's/^[Ss]et-[Cc]ookie: \(token=[^;]*\).*/\1/p')
+[[ -n $cookie ]] || { echo "signing in failed" >&2; exit 1; }
+
+tags=$(curl -sf -H "Cookie: $cookie" "${base}tag/get")
+tag=$(python3 -c 'import json,sys; print(max(json.loads(sys.argv[1]), key=lambda t: t["count"])["id"])' "$tags")
+paths=(tag/get "item/getByTag/$tag")
+
+# The same bodies as files, and an nginx that serves them. The files sit
+# outside the server's private folder: nginx's workers may run as another user.
+static=$(mktemp -d)
+chmod 755 "$static"
+for path in "${paths[@]}"; do
+  mkdir -p "$static/$(dirname "$path")"
+  curl -sf -H "Cookie: $cookie" "${base}${path}" >"$static/$path"
+done
+chmod -R a+rX "$static"
+nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat >"$data/nginx.conf" <<CONF
+worker_processes 1;
+daemon off;
+pid $data/nginx.pid;
+error_log $data/nginx.error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $data/nginx.tmp;
+  proxy_temp_path $data/nginx.tmp;
+  fastcgi_temp_path $data/nginx.tmp;
+  uwsgi_temp_path $data/nginx.tmp;
+  scgi_temp_path $data/nginx.tmp;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $static;
+    default_type application/json;
+  }
+}
+CONF
+"$nginx_bin" -c "$data/nginx.conf" -e "$data/nginx.error.log" &
+nginx_pid=$!
+trap 'kill "$nginx_pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$data" "$static"' EXIT
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$nginx_port/tag/get" >/dev/null && break; sleep 0.1; done
+
+# Prints requests/s, p50 and p99 in ms of one wrk run.
+measure() {
+  local out
+  out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@")
+  if grep -q 'Non-2xx\|Socket errors' <<<"$out"; then echo "$out" >&2; echo "errors during $*" >&2; exit 1; fi
+  python3 - "$out" <<'PY'
+import re, sys
+out = sys.argv[1]
+def ms(label):
+    value, unit = re.search(r'^\s*%s\s+([\d.]+)(us|ms|s)\s*$' % label, out, re.M).groups()
+    return float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
+rps = float(re.search(r'^Requests/sec:\s+([\d.]+)', out, re.M).group(1))
+print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f}')
+PY
+}
+
+echo "kardia-server $(basename "$server") ${SERVER_ARGS:-(SQLite)} vs nginx $("$nginx_bin" -v 2>&1 | sed 's/.*\///'): wrk -t$threads -c$connections -d$duration, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+printf '%-22s %4s %10s %8s %8s %10s %8s %8s %7s\n' endpoint run kardia/s p50ms p99ms nginx/s p50ms p99ms ratio
+for path in "${paths[@]}"; do
+  for run in $(seq "$runs"); do
+    kardia=$(measure -H "Cookie: $cookie" "${base}${path}")
+    nginx=$(measure "http://127.0.0.1:$nginx_port/$path")
+    read -r k_rps k_p50 k_p99 <<<"$kardia"
+    read -r n_rps n_p50 n_p99 <<<"$nginx"
+    ratio=$(python3 -c "print(f'{$k_rps / $n_rps:.2f}')")
+    printf '%-22s %4s %10s %8s %8s %10s %8s %8s %7s\n' "$path" "$run" "$k_rps" "$k_p50" "$k_p99" "$n_rps" "$n_p50" "$n_p99" "$ratio"
+  done
+done

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHttpServerResponse>
+
+class Database;
+
+// "/health" for a load balancer or a supervisor: 200 while the database
+// answers, 503 while it does not. The body names the database's engine
+// and state only; the reason goes to the log, once per change of state.
+class Health
+{
+public:
+    explicit Health(const Database &database);
+
+    QHttpServerResponse answer();
+
+private:
+    const Database &m_database;
+    bool m_up = true;
+};
