@@ -13,3 +13,8 @@ QCoro::Task<HttpResult> HttpUser::authenticate(QString email, QString code)
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("token"), code}};
     co_return co_await HttpHelper().post(QStringLiteral("user/authenticate"), body, true);
 }
+
+QCoro::Task<> HttpUser::signOut()
+{
+    co_await HttpHelper().post(QStringLiteral("user/signOut"), QJsonObject{});
+}

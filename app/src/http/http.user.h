@@ -13,4 +13,7 @@ public:
     static QCoro::Task<> emailAuthLink(QString email);
     // The user's JSON when the code is right; none otherwise.
     static QCoro::Task<HttpResult> authenticate(QString email, QString code);
+    // Ends the session on the server, so its cookie is refused from now on;
+    // the answer is ignored (an unreachable server lets it expire).
+    static QCoro::Task<> signOut();
 };

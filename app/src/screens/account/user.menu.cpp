@@ -1,6 +1,7 @@
 #include "user.menu.h"
 
 #include "confirm.dialog.h"
+#include "http/http.user.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
@@ -28,5 +29,8 @@ QCoro::Task<> UserMenu::signOut()
         }
         co_await outbox.discard();
     }
-    co_await AuthenticatedService::g().logout();
+    co_await HttpUser::signOut();
+    // A 401 to the sign-out has signed the user out already.
+    if (AuthenticatedService::g().signedIn())
+        co_await AuthenticatedService::g().logout();
 }
