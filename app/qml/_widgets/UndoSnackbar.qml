@@ -64,7 +64,7 @@ Popup {
     }
 
     Shortcut {
-        sequence: StandardKey.Undo
+        sequences: [StandardKey.Undo]
         context: Qt.ApplicationShortcut
         enabled: root.opened
         onActivated: root.navigator.undo()
