@@ -64,7 +64,7 @@ dpkg-deb --ctrl-tarfile "$server" | tar -xO ./postinst | grep -q 'deb-systemd-he
 
 # Neither package carries a build or test program.
 for deb in "$app" "$server"; do
-  extra=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep '/bin/' | grep -v -e '/kardia$' -e '/kardia-server$' || true)
+  extra=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep '/bin/[^/]' | grep -v -e '/kardia$' -e '/kardia-server$' || true)
   [[ -z $extra ]] || fail "$(basename "$deb") carries $extra"
 done
 
