@@ -468,6 +468,8 @@ private Q_SLOTS:
             QVERIFY(expire.exec(QStringLiteral("DELETE FROM sessions")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("server"));
+        // The server refuses a session closed behind its back within a second.
+        QTest::qWait(1100);
 
         QVERIFY(m_ui.waitForItem(QStringLiteral("tagChipWisdom")));
         QVERIFY(m_ui.click(QStringLiteral("tagChipWisdom")));

@@ -90,17 +90,11 @@ ScreenPage {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Button {
-            id: reviewButton
+        CustomButton {
             objectName: "reviewButton"
-            text: qsTr("Review (%1)").arg(root.screen.reviewCount)
-            enabled: root.screen.reviewCount > 0
-            highlighted: true
-            Accessible.name: text
+            label: qsTr("Review (%1)").arg(root.screen.reviewCount)
+            pressAction: root.screen.reviewCount > 0 ? () => root.screen.startReview() : null
             Accessible.description: qsTr("Practise everything due or new, one item after the other (Ctrl+R)")
-            onClicked: root.screen.startReview()
-            Accessible.onPressAction: root.screen.startReview()
-            FocusRing { shown: reviewButton.visualFocus }
         }
     }
 

@@ -78,16 +78,20 @@ ChartCursor {
         spacing: barRow.spacing
         Repeater {
             model: root.barLabels
-            delegate: Label {
-                required property int index
+            // A label centred under its bar, free to reach over the bars
+            // beside it, which go without.
+            delegate: Item {
                 required property string modelData
                 width: (axis.width - (root.count - 1) * axis.spacing) / Math.max(1, root.count)
-                horizontalAlignment: Text.AlignHCenter
-                text: modelData
-                font.pixelSize: 10
-                color: Theme.onSurfaceVariant
-                elide: Text.ElideRight
-                Accessible.ignored: true
+                implicitHeight: axisLabel.implicitHeight
+                Label {
+                    id: axisLabel
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: parent.modelData
+                    font.pixelSize: 10
+                    color: Theme.onSurfaceVariant
+                    Accessible.ignored: true
+                }
             }
         }
     }

@@ -129,6 +129,16 @@ ScreenPage {
                     screen: root.screen
                 }
             }
+            // Outside the scrolled year, so the whole text is always in view.
+            Label {
+                objectName: "heatmapDay"
+                Layout.leftMargin: 16
+                Layout.topMargin: -12
+                visible: root.hasHistory
+                text: heatmap.shown >= 0 ? root.screen.dayLabel(heatmap.shown) : " "
+                color: Theme.onSurface
+                Accessible.ignored: true
+            }
 
             Heading { Layout.leftMargin: 16; text: qsTr("Last 30 days by mode"); visible: root.hasHistory }
             StackedBars {

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 import Kardia
 
 // A year of days as weeks (columns, Monday on top), shaded by the number of
-// practices; the count of a day under the pointer or the keyboard cursor.
+// practices. The view below it tells the count of the day `shown`.
 ChartCursor {
     id: root
 
@@ -15,7 +14,7 @@ ChartCursor {
     step: 7
     bigStep: 1
     implicitWidth: Math.ceil(count / 7) * (cell + gap)
-    implicitHeight: 7 * (cell + gap) + dayText.implicitHeight + 8
+    implicitHeight: 7 * (cell + gap)
 
     Accessible.role: Accessible.Chart
     Accessible.name: qsTr("Practices per day over the last year")
@@ -50,14 +49,5 @@ ChartCursor {
         onPositionChanged: mouse => root.hovered = indexAt(mouse.x, mouse.y)
         onExited: root.hovered = -1
         onClicked: mouse => { root.forceActiveFocus(); const i = indexAt(mouse.x, mouse.y); if (i >= 0) root.cursor = i }
-    }
-
-    Label {
-        id: dayText
-        objectName: "heatmapDay"
-        y: 7 * (root.cell + root.gap) + 4
-        text: root.shown >= 0 ? root.screen.dayLabel(root.shown) : " "
-        color: Theme.onSurface
-        Accessible.ignored: true
     }
 }
