@@ -2,7 +2,8 @@
 # KARDIA_SERVER or the newest build) and starts it on a free loopback port with
 # a fresh data folder; start_server's arguments go to the server. Sets server,
 # data, log, pid and base (the API base URL); the server and its folder go
-# when the script exits.
+# when the script exits. sign_in then sets cookie, signed in through the
+# server's mail outbox.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 server=${1:-${KARDIA_SERVER:-}}
 if [[ -z $server ]]; then
@@ -23,4 +24,14 @@ start_server() {
     sleep 0.1
   done
   [[ -n $base ]] || { echo "the server did not start:" >&2; cat "$log" >&2; exit 1; }
+}
+
+sign_in() {
+  local email=bench@example.org code
+  curl -sf -X POST -H 'Content-Type: application/json' -d "{\"email\":\"$email\"}" "${base}user/emailAuthLink" >/dev/null
+  code=$(sed -n 's/^X-Kardia-Code: //p' "$data"/outbox/*.eml | tail -1)
+  cookie=$(curl -sf -D - -o /dev/null -X POST -H 'Content-Type: application/json' \
+    -d "{\"email\":\"$email\",\"token\":\"$code\"}" "${base}user/authenticate" |
+    sed -n 's/^[Ss]et-[Cc]ookie: \(token=[^;]*\).*/\1/p')
+  [[ -n $cookie ]] || { echo "signing in failed" >&2; exit 1; }
 }

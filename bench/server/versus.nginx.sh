@@ -26,13 +26,7 @@ runs=${RUNS:-2}
 
 start_server ${SERVER_ARGS:-}
 
-email=bench@example.org
-curl -sf -X POST -H 'Content-Type: application/json' -d "{\"email\":\"$email\"}" "${base}user/emailAuthLink" >/dev/null
-code=$(sed -n 's/^X-Kardia-Code: //p' "$data"/outbox/*.eml | tail -1)
-cookie=$(curl -sf -D - -o /dev/null -X POST -H 'Content-Type: application/json' \
-  -d "{\"email\":\"$email\",\"token\":\"$code\"}" "${base}user/authenticate" |
-  sed -n 's/^[Ss]et-[Cc]ookie: \(token=[^;]*\).*/\1/p')
-[[ -n $cookie ]] || { echo "signing in failed" >&2; exit 1; }
+sign_in
 
 tags=$(curl -sf -H "Cookie: $cookie" "${base}tag/get")
 tag=$(python3 -c 'import json,sys; print(max(json.loads(sys.argv[1]), key=lambda t: t["count"])["id"])' "$tags")
