@@ -8,7 +8,6 @@
 #include "item.draft.h"
 #include "test_server.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,12 +84,3 @@ void historyOfHundredThousandRows(benchmark::State &state)
 BENCHMARK(historyOfHundredThousandRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

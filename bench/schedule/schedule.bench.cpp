@@ -4,7 +4,6 @@
 #include "screens/practice/due.rows.h"
 #include "services/practice.stats.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -63,12 +62,3 @@ void statsFromHundredThousandRows(benchmark::State &state)
 BENCHMARK(statsFromHundredThousandRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

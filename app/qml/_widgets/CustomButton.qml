@@ -15,8 +15,11 @@ Button {
 
     readonly property bool primary: type === "primary"
     readonly property int elevation: primary ? 2 : 0
-    readonly property color fill: enabled ? (primary ? Theme.primary : Theme.secondary) : "#E0E0E0"
-    readonly property color ink: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary) : "#757575"
+    // Disabled: the surface's own ink, faint, so it reads in light and dark.
+    readonly property color fill: enabled ? (primary ? Theme.primary : Theme.secondary)
+                                          : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+    readonly property color ink: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary)
+                                         : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.45)
 
     text: label
     enabled: pressAction !== null

@@ -16,8 +16,9 @@ public:
     static QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> load();
     // One change as the outbox keeps it: kind "create" (body: the item id),
     // "update" (body: the schedule's JSON), "undo" (body: the graded schedule
-    // to take back; the server restores the one before it) or "delete". The whole answer; a
-    // transport failure is status 499 without a body. 401 signs out.
+    // to take back; the server restores the one before it) or "delete". The
+    // whole answer; a transport failure is status 499 without a body. 401
+    // signs out.
     static QCoro::Task<HttpResponse> send(QString kind, qint64 itemId, QString body);
     static QCoro::Task<> create(qint64 itemId);
     // Hands the server an item's schedule after a graded practice, so it
