@@ -11,6 +11,7 @@
 #include <QQuickStyle>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -56,12 +57,8 @@ QCoro::Task<> startUp(QQmlApplicationEngine &engine, bool &failed)
         QCoreApplication::exit(1);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runApplication(int argc, char *argv[])
 {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv))
-        return *answered;
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kardia"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kardia"));
@@ -84,4 +81,19 @@ int main(int argc, char *argv[])
     gi.reset();
     StorageContainer::flush();
     return failed ? 1 : status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
+        return *answered;
+    const int status = runApplication(argc, argv);
+    // Everything of the application's is closed by now. The library globals'
+    // destructors are not run: Qt 6.4 destroys its PulseAudio engine there
+    // and disconnects it without the lock of its main loop, whose thread is
+    // still running, and now and then libpulse aborts the finished process.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

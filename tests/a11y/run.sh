@@ -11,21 +11,26 @@ if [ -z "${KARDIA_A11Y_SESSION:-}" ]; then
 fi
 
 # A display of its own: Xvfb picks a free number and writes it once it
-# accepts connections, so two runs never race for one number.
+# accepts connections, so two runs never race for one number. -noreset keeps
+# it as it is when its last client leaves: by default the server then resets,
+# and a reset drops every client that connects meanwhile. The accessibility
+# library opens the display just to read the bus address and closes it again,
+# so the application, starting at that moment, lost its display.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_log=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>"$xvfb_log" &
 xvfb=$!
 launcher=
 cleanup() {
   [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
   kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -f "$display_file"
+  rm -f "$display_file" "$xvfb_log"
   return 0
 }
 trap cleanup EXIT
 for _ in $(seq 1 300); do
   [ -s "$display_file" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$xvfb_log" >&2; exit 1; }
   sleep 0.1
 done
 [ -s "$display_file" ] || { echo "Xvfb gave no display" >&2; exit 1; }

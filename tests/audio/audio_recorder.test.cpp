@@ -137,5 +137,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AudioRecorderTest)
+KARDIA_AUDIO_TEST_MAIN(AudioRecorderTest)
 #include "audio_recorder.test.moc"

@@ -44,5 +44,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AudioRecorderFailureTest)
+KARDIA_AUDIO_TEST_MAIN(AudioRecorderFailureTest)
 #include "audio_recorder_failure.test.moc"

@@ -51,5 +51,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AudioRigTest)
+KARDIA_AUDIO_TEST_MAIN(AudioRigTest)
 #include "audio_rig.test.moc"

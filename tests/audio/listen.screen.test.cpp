@@ -283,5 +283,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ListenScreenAudioTest)
+KARDIA_AUDIO_TEST_MAIN(ListenScreenAudioTest)
 #include "listen.screen.test.moc"

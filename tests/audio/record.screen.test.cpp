@@ -228,5 +228,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecordScreenTest)
+KARDIA_AUDIO_TEST_MAIN(RecordScreenTest)
 #include "record.screen.test.moc"

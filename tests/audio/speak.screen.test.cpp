@@ -289,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SpeakScreenRigTest)
+KARDIA_AUDIO_TEST_MAIN(SpeakScreenRigTest)
 #include "speak.screen.test.moc"

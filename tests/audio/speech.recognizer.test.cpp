@@ -185,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SpeechRecognizerTest)
+KARDIA_AUDIO_TEST_MAIN(SpeechRecognizerTest)
 #include "speech.recognizer.test.moc"

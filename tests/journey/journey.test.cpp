@@ -490,5 +490,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(JourneyTest)
+KARDIA_AUDIO_TEST_MAIN(JourneyTest)
 #include "journey.test.moc"

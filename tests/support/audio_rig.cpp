@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +26,12 @@ QAudioFormat AudioRig::micFormat()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     return format;
+}
+
+void AudioRig::endProcess(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 AudioRig::~AudioRig()

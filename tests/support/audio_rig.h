@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -61,9 +62,33 @@ public:
     // What the microphone delivers: 16 kHz mono 16-bit PCM.
     static QAudioFormat micFormat();
 
+    // Flushes the standard streams and ends the process with status, running
+    // no further destructors (KARDIA_AUDIO_TEST_MAIN).
+    [[noreturn]] static void endProcess(int status);
+
 private:
     bool run(const QStringList &arguments, QByteArray *output = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_ownDir;
     QString m_dir;
 };
+
+// QTEST_MAIN for a test that uses Qt Multimedia: the test object and the
+// application object go first, in order, and then the process ends without
+// the library globals' destructors. Qt 6.4 destroys its PulseAudio engine
+// there and disconnects it from the daemon without the lock of its main loop,
+// whose thread is still running: the two threads race over the loop's
+// records, and now and then libpulse aborts the finished test
+// ("io_events_please_scan == 0" in cleanup_io_events).
+#define KARDIA_AUDIO_TEST_MAIN(TestObject)                                                                   \
+    static int runTests(int argc, char *argv[])                                                            \
+    {                                                                                                      \
+        QTEST_MAIN_SETUP()                                                                                 \
+        TestObject tc;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
+        return QTest::qExec(&tc, argc, argv);                                                              \
+    }                                                                                                      \
+    int main(int argc, char *argv[])                                                                       \
+    {                                                                                                      \
+        AudioRig::endProcess(runTests(argc, argv));                                                        \
+    }
