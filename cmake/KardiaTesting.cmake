@@ -16,7 +16,13 @@ function(kardia_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   if(kardia_app IN_LIST T_LIBS)
     target_precompile_headers(${T_NAME} REUSE_FROM kardia_app)
+  elseif(kardia_server IN_LIST T_LIBS)
+    target_precompile_headers(${T_NAME} REUSE_FROM kardia_server)
   endif()
+  # A test's source includes its own moc output: the generated
+  # mocs_compilation.cpp is empty and needs no precompiled header.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

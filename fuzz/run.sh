@@ -8,7 +8,10 @@
 #   FUZZ_CXX           compiler (default clang++-16)
 #   FUZZ_PARALLEL      targets run at once (default 1)
 #   JOBS               build jobs (default 2)
+#   run.sh --build     builds the targets and runs none
 set -euo pipefail
+build_only=
+[ "${1:-}" = --build ] && { build_only=1; shift; }
 seconds=${1:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 build=${KARDIA_FUZZ_BUILD:-$here/../build-fuzz}
@@ -18,6 +21,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-16}"
 fi
 cmake --build "$build" -j"${JOBS:-2}"
+[ -z "$build_only" ] || exit 0
 
 symbolizer=$(command -v llvm-symbolizer-16 || command -v /usr/lib/llvm-16/bin/llvm-symbolizer || command -v llvm-symbolizer || true)
 [ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}

@@ -212,10 +212,28 @@ def focus(node):
     wait_for(f"the focus on {describe(node)}", lambda: states(node).contains(pyatspi.STATE_FOCUSED))
 
 
-def type_text(node, text):
-    if not states(node).contains(pyatspi.STATE_FOCUSED):
-        focus(node)
-    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+class Keyboard:
+    """Keystrokes into the application's window on the test's own display:
+    XTEST through xdotool, as a keyboard gives them. The registry daemon's
+    key synthesis is not used: under load it fails ("Keystring synthesis
+    failure"), and Qt 6.4 offers no editable-text interface to set a field's
+    text through the tree."""
+
+    def __init__(self, pid):
+        self.window = wait_for("the application's window", lambda: self._window(pid))
+        # No window manager runs: the input focus is given to the window.
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True, timeout=30)
+
+    @staticmethod
+    def _window(pid):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True, timeout=30).stdout.split()
+        return found[-1] if found else None
+
+    def type(self, node, text):
+        if not states(node).contains(pyatspi.STATE_FOCUSED):
+            focus(node)
+        subprocess.run(["xdotool", "type", "--delay", "10", "--", text], check=True, timeout=60)
 
 
 def text_of(node):
@@ -230,8 +248,9 @@ def normalize(word):
 # The journey ----------------------------------------------------------------
 
 class Journey:
-    def __init__(self, tree, server):
+    def __init__(self, tree, keyboard, server):
         self.tree = tree
+        self.keyboard = keyboard
         self.server = server
         self.unnamed = []
         self.timings = []
@@ -259,12 +278,12 @@ class Journey:
     def sign_in(self):
         wait_for("the sign-in page", self.page("Login"))
         self.check("sign-in")
-        type_text(self.control("Email", pyatspi.ROLE_TEXT), EMAIL)
+        self.keyboard.type(self.control("Email", pyatspi.ROLE_TEXT), EMAIL)
         press(self.control("Continue", pyatspi.ROLE_PUSH_BUTTON), "the code page", self.page("Enter Code"))
         self.check("code")
         code = wait_for("the code in the outbox", lambda: self.server.latest_code(EMAIL))
         # Four digits submit the code by themselves.
-        type_text(self.control("Code", pyatspi.ROLE_TEXT), code)
+        self.keyboard.type(self.control("Code", pyatspi.ROLE_TEXT), code)
         wait_for("the practice list", self.page("Practicing"))
         self.check("practice list")
 
@@ -308,9 +327,9 @@ class Journey:
             if not typed:
                 raise Failure(f"{word!r} cannot be typed")
             if len(typed) > 1:
-                type_text(field, typed[:-1])
+                self.keyboard.type(field, typed[:-1])
                 wait_for(f"{typed[:-1]!r} in the field", lambda: text_of(field) == typed[:-1], timeout=15)
-            type_text(field, typed[-1])
+            self.keyboard.type(field, typed[-1])
         completed = self.control("Completed", pyatspi.ROLE_PUSH_BUTTON)
         wait_for("Completed to be enabled", lambda: states(completed).contains(pyatspi.STATE_ENABLED), timeout=15)
         self.check("type completed")
@@ -333,7 +352,8 @@ def main():
         app = Process("kardia", [kardia], env)
         journey = None
         try:
-            journey = Journey(Tree(), server)
+            tree = Tree()
+            journey = Journey(tree, Keyboard(app.process.pid), server)
             journey.sign_in()
             passage = journey.add_item_from_library()
             journey.type_to_completion(passage)

@@ -11,18 +11,17 @@ if [ -z "${KARDIA_A11Y_SESSION:-}" ]; then
 fi
 
 # A display of its own: Xvfb picks a free number and writes it once it
-# accepts connections, so two runs never race for one number. -noreset keeps
-# it as it is when its last client leaves: by default the server then resets,
-# and a reset drops every client that connects meanwhile. The accessibility
-# library opens the display just to read the bus address and closes it again,
-# so the application, starting at that moment, lost its display.
+# accepts connections, so two runs never race for one number. -noreset: by
+# default the server resets whenever its last client leaves, and the bus
+# launcher and the accessibility library in the test each open the display
+# only for a moment; a reset refuses or drops whoever connects meanwhile (the
+# application, the registry daemon that types), and clears the root window's
+# properties.
 display_file=$(mktemp)
 xvfb_log=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>"$xvfb_log" &
 xvfb=$!
-launcher=
 cleanup() {
-  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null && wait "$launcher" 2>/dev/null
   kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -f "$display_file" "$xvfb_log"
   return 0
@@ -36,15 +35,11 @@ done
 [ -s "$display_file" ] || { echo "Xvfb gave no display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-launcher=$!
-
-# The accessibility bus answers once the launcher has registered it.
-for _ in $(seq 1 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# The session bus starts the one bus launcher on this first call and answers
+# once the accessibility bus runs. (A launcher started by hand as well raced
+# the one this call activates for the bus's name.)
+dbus-send --session --print-reply --reply-timeout=30000 --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress >/dev/null
 
 # The system interpreter: pyatspi is a Debian package, not a pip one.
 /usr/bin/python3 "$here/a11y.test.py" "$@"
