@@ -30,9 +30,7 @@ const QStringList references{
     QStringLiteral("James 1:5"),      QStringLiteral("Joshua 1:9"),     QStringLiteral("Proverbs 3:5-6"),
 };
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runBench(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir data;
@@ -92,4 +90,11 @@ int main(int argc, char *argv[])
     gi.reset();
     closeDatabase();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    AudioRig::endProcess(runBench(argc, argv));
 }
