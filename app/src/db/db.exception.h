@@ -29,3 +29,14 @@ public:
     void raise() const override { throw *this; }
     InvalidDataException *clone() const override { return new InvalidDataException(*this); }
 };
+
+// The file is locked by another connection beyond the wait: nothing is wrong
+// with it, and the step may be tried again.
+class DatabaseBusyException : public DatabaseException
+{
+public:
+    using DatabaseException::DatabaseException;
+
+    void raise() const override { throw *this; }
+    DatabaseBusyException *clone() const override { return new DatabaseBusyException(*this); }
+};

@@ -20,6 +20,15 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+// SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
+[[noreturn]] void fail(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code == u"5"_s || code == u"6"_s)
+        throw DatabaseBusyException(errorText(error));
+    throw DatabaseException(errorText(error));
+}
+
 // Every column is NOT NULL, but the driver binds a null QString as NULL: it
 // goes in as the empty text.
 QVariant bindable(const QVariant &value)
@@ -58,7 +67,7 @@ void SqlConnection::ensureOpen()
     if (m_open)
         return;
     if (!m_db.open())
-        throw DatabaseException(errorText(m_db.lastError()));
+        fail(m_db.lastError());
     try {
         if (m_openingSteps)
             m_openingSteps(*this);
@@ -103,7 +112,7 @@ void SqlConnection::execUncached(const QString &sql)
 {
     QSqlQuery query(m_db);
     if (!query.exec(sql))
-        throw DatabaseException(errorText(query.lastError()));
+        fail(query.lastError());
 }
 
 QSqlQuery &SqlConnection::exec(const QString &sql, const QVariantList &args)
@@ -113,14 +122,14 @@ QSqlQuery &SqlConnection::exec(const QString &sql, const QVariantList &args)
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseException(errorText(query.lastError()));
+            fail(query.lastError());
         it = m_statements.insert(sql, std::move(query));
     }
     QSqlQuery &query = *it;
     for (qsizetype i = 0; i < args.size(); ++i)
         query.bindValue(int(i), bindable(args[i]));
     if (!query.exec())
-        throw DatabaseException(errorText(query.lastError()));
+        fail(query.lastError());
     return query;
 }
 
@@ -129,7 +138,7 @@ void SqlConnection::finishRead(QSqlQuery &query)
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid())
-        throw DatabaseException(errorText(error));
+        fail(error);
 }
 
 void SqlConnection::failRowCount(qsizetype count, const QString &sql)

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -31,24 +32,29 @@ const QList<QStringList> &migrations()
     return steps;
 }
 
-void openState(SqlConnection &connection, qint64 userId)
+void setUpState(SqlConnection &connection, qint64 userId)
 {
     connection.scalar(u"PRAGMA journal_mode = WAL"_s);
     connection.exec(u"PRAGMA synchronous = FULL"_s);
     const QString check = connection.scalar(u"PRAGMA quick_check"_s).toString();
     if (check != u"ok"_s)
         throw DatabaseException(u"integrity check: "_s + check);
-    const int from = connection.scalar(u"PRAGMA user_version"_s).toInt();
-    if (from > stateVersion)
-        throw DatabaseException(u"state version %1 is newer than %2"_s.arg(from).arg(stateVersion));
-    for (int version = from; version < stateVersion; ++version) {
+    // Each step reads the version under the write lock: another connection
+    // opening the same file at the same time may have taken the step already.
+    for (bool current = false; !current;) {
         connection.exec(u"BEGIN IMMEDIATE"_s);
         try {
-            for (const QString &statement : migrations().at(version))
-                connection.exec(statement);
-            if (version == 0)
-                connection.exec(u"INSERT INTO meta (key, value) VALUES ('user_id', ?)"_s, {userId});
-            connection.exec(u"PRAGMA user_version = %1"_s.arg(version + 1));
+            const int version = connection.scalar(u"PRAGMA user_version"_s).toInt();
+            if (version > stateVersion)
+                throw DatabaseException(u"state version %1 is newer than %2"_s.arg(version).arg(stateVersion));
+            current = version == stateVersion;
+            if (!current) {
+                for (const QString &statement : migrations().at(version))
+                    connection.exec(statement);
+                if (version == 0)
+                    connection.exec(u"INSERT INTO meta (key, value) VALUES ('user_id', ?)"_s, {userId});
+                connection.exec(u"PRAGMA user_version = %1"_s.arg(version + 1));
+            }
             connection.exec(u"COMMIT"_s);
         } catch (...) {
             connection.exec(u"ROLLBACK"_s);
@@ -59,6 +65,23 @@ void openState(SqlConnection &connection, qint64 userId)
     const QVariant owner = connection.scalar(u"SELECT value FROM meta WHERE key = 'user_id'"_s);
     if (owner.toLongLong() != userId)
         throw DatabaseException(u"the state belongs to user %1"_s.arg(owner.toString()));
+}
+
+void openState(SqlConnection &connection, qint64 userId)
+{
+    // Another connection setting up the same file at the same moment can hold
+    // the lock this one needs, and SQLite then answers "locked" at once rather
+    // than wait. Every step is safe to repeat, so the set-up is tried again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            setUpState(connection, userId);
+            return;
+        } catch (const DatabaseBusyException &) {
+            if (attempt == 50)
+                throw;
+            QThread::msleep(100);
+        }
+    }
 }
 
 } // namespace
@@ -76,6 +99,8 @@ QCoro::Task<> UserState::open()
     try {
         co_await m_database->run([](SqlConnection &) {});
         co_return;
+    } catch (const DatabaseBusyException &) {
+        throw; // held by another connection: nothing is wrong with the file
     } catch (const std::exception &error) {
         problem = QString::fromUtf8(error.what());
     }

@@ -511,6 +511,25 @@ private Q_SLOTS:
         QCOMPARE(blockingWait(Outbox(state).count()), 1);
     }
 
+    // Two openings of one new file at once (a second start, a quick change of
+    // user): each finds it made, neither takes it for damaged.
+    void simultaneousOpeningsShareTheState()
+    {
+        for (int round = 0; round < 20; ++round) {
+            const qint64 user = 900100 + round;
+            const QString path = UserState::filePathFor(user);
+            UserState::remove(path);
+            UserState first(user, path);
+            UserState second(user, path);
+            QCoro::Task<> opening = first.open();
+            blockingWait(second.open());
+            blockingWait(std::move(opening));
+            QVERIFY2(keptAside(path).isEmpty(), qPrintable(keptAside(path).join(u' ')));
+            blockingWait(Outbox(first).add(QStringLiteral("update"), 1, QStringLiteral("{}")));
+            QCOMPARE(blockingWait(Outbox(second).count()), 1);
+        }
+    }
+
     // The state survives: a change committed is there for the next open.
     void committedChangesOutliveTheConnection()
     {
