@@ -157,6 +157,11 @@ private Q_SLOTS:
         QFETCH(int, listenMs);
         QFETCH(bool, stop);
         QFETCH(bool, talk);
+        // Made before the run starts, so the speech begins well inside the
+        // listen limit however long the synthesis takes.
+        const QString speechFile = talk ? m_rig.render(QStringLiteral("The Lord is my shepherd, I shall not want."))
+                                        : QString();
+        QVERIFY(!talk || !speechFile.isEmpty());
         PocketSphinxRecognizer speech;
         Run run;
         QVERIFY(await(initialize(speech, run)));
@@ -170,7 +175,7 @@ private Q_SLOTS:
         if (stop)
             speech.stop();
         if (talk)
-            QVERIFY(m_rig.speak(QStringLiteral("The Lord is my shepherd, I shall not want.")));
+            QVERIFY(m_rig.play(speechFile));
         QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
         const qint64 took = clock.elapsed();
         QVERIFY2(took < std::max(pauseMs, 0) + 3000 || took < listenMs + 3000, qPrintable(QString::number(took)));

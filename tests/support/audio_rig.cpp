@@ -87,6 +87,17 @@ bool AudioRig::speak(const QStringList &parts)
     return run(QStringList{QStringLiteral("speak"), m_dir} + parts);
 }
 
+QString AudioRig::render(const QString &text)
+{
+    const QString wav = QStringLiteral("%1/rendered-%2.wav").arg(m_dir).arg(++m_rendered);
+    return run({QStringLiteral("render"), m_dir, wav, text}) ? wav : QString();
+}
+
+bool AudioRig::play(const QString &wavPath)
+{
+    return run({QStringLiteral("play"), m_dir, wavPath});
+}
+
 bool AudioRig::silence(double seconds)
 {
     return run({QStringLiteral("silence"), m_dir, QString::number(seconds)});

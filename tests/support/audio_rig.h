@@ -41,6 +41,11 @@ public:
     // The parts one after another with a second of silence between them, as
     // a reciter pauses at a verse break or a colon.
     bool speak(const QStringList &parts);
+    // The speech of speak(), made into a file of the rig's without reaching
+    // the microphone; empty on failure. play() then sends it with no delay
+    // for the synthesis, which a busy machine makes long.
+    QString render(const QString &text);
+    bool play(const QString &wavPath);
     // Silence of the given length into the microphone, the same way.
     bool silence(double seconds);
     // White noise of the given length, the same way.
@@ -71,6 +76,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_ownDir;
     QString m_dir;
+    int m_rendered = 0;
 };
 
 // QTEST_MAIN for a test that uses Qt Multimedia: the test object and the
