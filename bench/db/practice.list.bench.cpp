@@ -1,9 +1,6 @@
 #include "db/database.h"
 #include "db/db.exception.h"
-#include "db/items.dao.h"
-#include "db/itemtags.dao.h"
-#include "db/practices.dao.h"
-#include "db/tags.dao.h"
+#include "db/practice.list.dao.h"
 #include "globals/dev.global.h"
 #include "raw.practice.list.h"
 
@@ -22,30 +19,22 @@ constexpr int entries = 1000;
 constexpr int tagCount = 20;
 constexpr int rounds = 5;
 
-// What the practice service does with a fresh list from the server, then
-// what it does to build the list from the local store.
+// What the practice service does with a list from the server or the
+// snapshot, then what it does to build the list from the local store.
 QCoro::Task<> storeAndRead(Database &database)
 {
     const QString stamp = u"2024-05-01T09:30:12Z"_s;
+    QList<PracticeListRow> rows;
     for (qint64 id = 1; id <= entries; ++id) {
-        co_await database.itemsDao().create(
-            Item(id, u"Psalm "_s + QString::number(id), u"The Lord is my shepherd; I shall not want."_s, stamp, 0));
         QList<Tag> tags;
         for (qint64 tag : {id % tagCount + 1, (id + 1) % tagCount + 1})
             tags << Tag(tag, u"Tag "_s + QString::number(tag), stamp, 0, 5);
-        for (const Tag &tag : tags)
-            co_await database.tagsDao().createIfNotExists(tag);
-        co_await database.itemTagsDao().replaceAllForItem(id, tags);
-        co_await database.practicesDao().create(Practice(0, id, {0, 0, 0, 2.5, stamp}));
+        rows.append({Item(id, u"Psalm "_s + QString::number(id), u"The Lord is my shepherd; I shall not want."_s, stamp, 0),
+                     tags, Practice(0, id, {0, 0, 0, 2.5, stamp})});
     }
-
-    for (const Item &item : co_await database.itemsDao().getAll()) {
-        QList<qint64> tagIds;
-        for (const ItemTag &link : co_await database.itemTagsDao().getTagsForItem(item.id()))
-            tagIds << link.tagId();
-        co_await database.tagsDao().getTagsByIds(tagIds);
-        co_await database.practicesDao().get(item.id());
-    }
+    co_await database.practiceListDao().store(rows);
+    if ((co_await database.practiceListDao().getAll()).size() != entries)
+        throw DatabaseException(u"the list read back is not the list stored"_s);
 }
 
 // QCoro::waitFor never returns when its task throws: stop instead.

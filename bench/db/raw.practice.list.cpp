@@ -96,38 +96,37 @@ void RawPracticeList::storeAndRead(int entries, int tagCount)
         Statement insertLink(db, "INSERT INTO item_tags (item_id, tag_id) VALUES (?, ?)");
         Statement insertPractice(db, "INSERT INTO practices (item_id, grade, interval, repetition, ease, last_change) "
                                      "VALUES (?, ?, ?, ?, ?, ?)");
-        Statement getPractice(db, "SELECT * FROM practices WHERE item_id = ?");
         Statement allItems(db, "SELECT * FROM items");
-        Statement linksOf(db, "SELECT * FROM item_tags WHERE item_id = ?");
-        Statement tagsByIds(db, "SELECT * FROM tags WHERE id IN (?, ?)");
+        Statement allPractices(db, "SELECT * FROM practices");
+        Statement allLinks(db, "SELECT item_tags.item_id, tags.* FROM item_tags JOIN tags ON tags.id = item_tags.tag_id"
+                               " ORDER BY item_tags.rowid");
 
         const QByteArray stamp("2024-05-01T09:30:12Z");
+        exec(db, QStringLiteral("BEGIN"));
+        // Each distinct tag once, as the DAO writes them.
+        for (qint64 tag = 1; tag <= tagCount; ++tag) {
+            const QByteArray title = QByteArray("Tag ") + QByteArray::number(tag);
+            if (getTag.bind(1, tag).run() == 0) {
+                insertTag.bind(1, tag).bind(2, title).bind(3, stamp).bind(4, qint64(0)).run();
+                getTag.bind(1, tag).run();
+            } else {
+                updateTag.bind(1, title).bind(2, stamp).bind(3, qint64(0)).bind(4, qint64(5)).bind(5, tag).run();
+            }
+        }
         for (qint64 id = 1; id <= entries; ++id) {
             insertItem.bind(1, id).bind(2, QByteArray("Psalm ") + QByteArray::number(id))
                 .bind(3, QByteArray("The Lord is my shepherd; I shall not want.")).bind(4, stamp).bind(5, qint64(0)).run();
             const qint64 tags[] = {id % tagCount + 1, (id + 1) % tagCount + 1};
-            for (qint64 tag : tags) {
-                const QByteArray title = QByteArray("Tag ") + QByteArray::number(tag);
-                if (getTag.bind(1, tag).run() == 0) {
-                    insertTag.bind(1, tag).bind(2, title).bind(3, stamp).bind(4, qint64(0)).run();
-                    getTag.bind(1, tag).run();
-                } else {
-                    updateTag.bind(1, title).bind(2, stamp).bind(3, qint64(0)).bind(4, qint64(5)).bind(5, tag).run();
-                }
-            }
             deleteLinks.bind(1, id).run();
             for (qint64 tag : tags)
                 insertLink.bind(1, id).bind(2, tag).run();
             insertPractice.bind(1, id).bind(2, qint64(0)).bind(3, qint64(0)).bind(4, qint64(0)).bind(5, 2.5)
                 .bind(6, stamp).run();
-            getPractice.bind(1, id).run();
         }
+        exec(db, QStringLiteral("COMMIT"));
 
         allItems.run();
-        for (qint64 id = 1; id <= entries; ++id) {
-            linksOf.bind(1, id).run();
-            tagsByIds.bind(1, id % tagCount + 1).bind(2, (id + 1) % tagCount + 1).run();
-            getPractice.bind(1, id).run();
-        }
+        allPractices.run();
+        allLinks.run();
     }
 }

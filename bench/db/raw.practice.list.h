@@ -6,7 +6,7 @@ struct sqlite3;
 
 // The statements the DAOs issue to store and read back a practice list, run
 // straight through the SQLite C API on the calling thread, with the same
-// journal settings and one commit per statement.
+// journal settings and the whole list stored in one transaction.
 class RawPracticeList
 {
 public:

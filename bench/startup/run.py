@@ -7,6 +7,9 @@ Start-up: process start to the first frame of the first screen (the sign-in
 screen of a first run), kardia and the bare window alternating, N runs each.
 Memory: the peak resident memory of the application showing a practice list
 of 1,000 items served by a local kardia-server, beside the bare window.
+Later starts: from process start to the first frame and to that list on the
+Practice tab, for that user's next start with the server up and with it down
+(the list from the snapshot), N runs each, alternating.
 Runs under its own Xvfb when no display is set.
 """
 import argparse
@@ -39,6 +42,36 @@ def peak_memory_kb(command, env):
         if line.startswith("peak memory:"):
             return int(line.split()[2])
     raise SystemExit(f"{command[0]} printed no peak memory")
+
+
+def later_start_ms(command, env):
+    output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                            timeout=120).stdout
+    for line in output.splitlines():
+        if line.startswith("first frame:"):
+            frame, listed = (float(part.split()[-2]) for part in line.split(":", 1)[1].split(","))
+            return frame, listed
+    raise SystemExit(f"{command[0]} start printed no times:\n" + "\n".join(output.splitlines()[-5:]))
+
+
+def later_starts(memory, server_data, env, runs):
+    server = subprocess.Popen([memory, "serve", server_data], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+    try:
+        url = server.stdout.readline().split(" ", 1)[1].strip()
+        online_env = dict(env, KARDIA_API_URL=url)
+        times = {"server up": [], "server down": []}
+        for _ in range(runs):
+            times["server up"].append(later_start_ms([memory, "start"], online_env))
+            times["server down"].append(later_start_ms([memory, "start"], env))
+    finally:
+        server.stdin.close()
+        server.wait(timeout=30)
+    for name, runs_of in times.items():
+        frame = statistics.median(t[0] for t in runs_of)
+        listed = statistics.median(t[1] for t in runs_of)
+        print(f"later start, {name} ({runs} runs, medians): first frame {frame:.0f} ms, "
+              f"list of 1,000 on screen {listed:.0f} ms ({listed - frame:.0f} ms after the first frame)")
 
 
 def main():
@@ -77,6 +110,8 @@ def main():
         bare_kb = peak_memory_kb([bare, "memory"], env)
         print(f"peak memory: kardia showing 1,000 practice items {app_kb / 1024:.1f} MiB, "
               f"bare window {bare_kb / 1024:.1f} MiB, ratio {app_kb / bare_kb:.2f}")
+        env.pop("KARDIA_REPORT_FIRST_FRAME")  # these starts go on to the list
+        later_starts(memory, server_data, env, args.runs)
 
 
 if __name__ == "__main__":

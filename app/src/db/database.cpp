@@ -5,6 +5,7 @@
 #include "items.dao.h"
 #include "itemtags.dao.h"
 #include "platform/paths.h"
+#include "practice.list.dao.h"
 #include "practicechanges.dao.h"
 #include "practices.dao.h"
 #include "recordings.dao.h"
@@ -66,6 +67,7 @@ ItemsDao &Database::itemsDao() { return lazy(m_itemsDao, *this); }
 TagsDao &Database::tagsDao() { return lazy(m_tagsDao, *this); }
 ItemTagsDao &Database::itemTagsDao() { return lazy(m_itemTagsDao, *this); }
 PracticesDao &Database::practicesDao() { return lazy(m_practicesDao, *this); }
+PracticeListDao &Database::practiceListDao() { return lazy(m_practiceListDao, *this); }
 PracticeChangesDao &Database::practiceChangesDao() { return lazy(m_practiceChangesDao, *this); }
 ScripturesDao &Database::scripturesDao() { return lazy(m_scripturesDao, *this); }
 RecordingsDao &Database::recordingsDao() { return lazy(m_recordingsDao, *this); }

@@ -15,6 +15,7 @@ class ItemsDao;
 class TagsDao;
 class ItemTagsDao;
 class PracticesDao;
+class PracticeListDao;
 class PracticeChangesDao;
 class ScripturesDao;
 class RecordingsDao;
@@ -41,6 +42,7 @@ public:
     TagsDao &tagsDao();
     ItemTagsDao &itemTagsDao();
     PracticesDao &practicesDao();
+    PracticeListDao &practiceListDao();
     PracticeChangesDao &practiceChangesDao();
     ScripturesDao &scripturesDao();
     RecordingsDao &recordingsDao();
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<TagsDao> m_tagsDao;
     std::unique_ptr<ItemTagsDao> m_itemTagsDao;
     std::unique_ptr<PracticesDao> m_practicesDao;
+    std::unique_ptr<PracticeListDao> m_practiceListDao;
     std::unique_ptr<PracticeChangesDao> m_practiceChangesDao;
     std::unique_ptr<ScripturesDao> m_scripturesDao;
     std::unique_ptr<RecordingsDao> m_recordingsDao;

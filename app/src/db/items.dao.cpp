@@ -7,9 +7,14 @@ using namespace Qt::StringLiterals;
 QCoro::Task<Item> ItemsDao::create(Item item)
 {
     return m_db.run([item](SqlConnection &connection) {
-        connection.insert(Items::info(), item.columns());
+        insertRow(connection, item);
         return item;
     });
+}
+
+void ItemsDao::insertRow(SqlConnection &connection, const Item &item)
+{
+    connection.insert(Items::info(), item.columns());
 }
 
 QCoro::Task<std::optional<Item>> ItemsDao::get(qint64 id)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+class SqlConnection;
 
 // Items, and on removal every row that refers to an item.
 class ItemsDao
@@ -16,6 +17,7 @@ public:
 
     // A plain insert of every column: an existing id fails.
     QCoro::Task<Item> create(Item item);
+    static void insertRow(SqlConnection &connection, const Item &item);
     QCoro::Task<std::optional<Item>> get(qint64 id);
     QCoro::Task<QList<Item>> getAll();
     // Overwrites the row with item's id; a missing row is left alone.

@@ -30,11 +30,14 @@ QCoro::Task<> ItemTagsDao::deleteAllTagsForItem(qint64 itemId)
 
 QCoro::Task<> ItemTagsDao::replaceAllForItem(qint64 itemId, QList<Tag> tags)
 {
-    return m_db.run([itemId, tags](SqlConnection &connection) {
-        deleteLinks(connection, itemId);
-        for (const Tag &tag : tags)
-            insertLink(connection, itemId, tag.id());
-    });
+    return m_db.run([itemId, tags](SqlConnection &connection) { replaceRows(connection, itemId, tags); });
+}
+
+void ItemTagsDao::replaceRows(SqlConnection &connection, qint64 itemId, const QList<Tag> &tags)
+{
+    deleteLinks(connection, itemId);
+    for (const Tag &tag : tags)
+        insertLink(connection, itemId, tag.id());
 }
 
 QCoro::Task<QList<ItemTag>> ItemTagsDao::getTagsForItem(qint64 itemId)

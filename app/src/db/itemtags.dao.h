@@ -7,6 +7,7 @@
 #include <QList>
 
 class Database;
+class SqlConnection;
 
 class ItemTagsDao
 {
@@ -19,6 +20,7 @@ public:
     // Deletes the item's links, then links the tags in list order. No
     // transaction: a failing insert leaves the delete and earlier inserts done.
     QCoro::Task<> replaceAllForItem(qint64 itemId, QList<Tag> tags);
+    static void replaceRows(SqlConnection &connection, qint64 itemId, const QList<Tag> &tags);
     QCoro::Task<QList<ItemTag>> getTagsForItem(qint64 itemId);
     QCoro::Task<qint64> countByTagId(qint64 tagId);
 

@@ -47,9 +47,14 @@ QCoro::Task<Practice> PracticesDao::get(qint64 itemId)
 QCoro::Task<Practice> PracticesDao::create(Practice practice)
 {
     return m_db.run([practice](SqlConnection &connection) {
-        connection.insert(Practices::info(), PracticesCompanion::insert(practice.itemId(), practice.schedule()).values());
+        insertRow(connection, practice);
         return getPractice(connection, practice.itemId());
     });
+}
+
+void PracticesDao::insertRow(SqlConnection &connection, const Practice &practice)
+{
+    connection.insert(Practices::info(), PracticesCompanion::insert(practice.itemId(), practice.schedule()).values());
 }
 
 QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade)

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 
 class Database;
+class SqlConnection;
 
 // One SuperMemo-2 step from a schedule, graded at the time given: a grade
 // below 3 is a lapse (interval 1, repetition 0); otherwise the interval goes
@@ -22,6 +23,7 @@ public:
     // A plain insert that never writes user_id (it stays 0): an item that has
     // a row already fails. The row as stored.
     QCoro::Task<Practice> create(Practice practice);
+    static void insertRow(SqlConnection &connection, const Practice &practice);
     // Runs one SuperMemo-2 step on the item's row and journals it, both with
     // the same UTC time stamp. An item without a row fails and writes nothing.
     // The journal row's id.

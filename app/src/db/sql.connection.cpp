@@ -115,6 +115,27 @@ void SqlConnection::execUncached(const QString &sql)
         fail(query.lastError());
 }
 
+void SqlConnection::begin()
+{
+    if (!m_db.transaction())
+        fail(m_db.lastError());
+}
+
+void SqlConnection::commit()
+{
+    if (m_db.commit())
+        return;
+    const QSqlError error = m_db.lastError();
+    rollback();
+    fail(error);
+}
+
+void SqlConnection::rollback() noexcept
+{
+    if (!m_db.rollback())
+        d(u"rollback failed: "_s + errorText(m_db.lastError()));
+}
+
 QSqlQuery &SqlConnection::exec(const QString &sql, const QVariantList &args)
 {
     auto it = m_statements.find(sql);

@@ -17,7 +17,8 @@ enum class OnConflict { fail, ignore };
 
 // The database worker's side: the one SQLite connection, the opening steps and
 // a cache of prepared statements. Lives and is used on the worker thread only.
-// Every statement commits on its own; failures throw DatabaseException.
+// A statement commits on its own unless it runs inside transaction(); failures
+// throw DatabaseException.
 class SqlConnection
 {
 public:
@@ -53,6 +54,11 @@ public:
     // The single value of the first row of a one-column result.
     QVariant scalar(const QString &sql, const QVariantList &args = {});
 
+    // Runs fn(): its statements commit together, or none of them when it throws.
+    // Not nested.
+    template<typename Fn>
+    void transaction(Fn fn);
+
     // Checks the values, then inserts them. The new row id, or none when an
     // ignored conflict inserted nothing.
     std::optional<qint64> insert(const TableInfo &table, const ColumnValues &values,
@@ -66,6 +72,9 @@ private:
     [[noreturn]] static void failRowCount(qsizetype count, const QString &sql);
     void runOpeningSteps();
     void execUncached(const QString &sql);
+    void begin();
+    void commit();
+    void rollback() noexcept;
     void finishRead(QSqlQuery &query);
 
     QString m_connectionName;
@@ -108,4 +117,17 @@ auto SqlConnection::selectSingle(const QString &sql, const QVariantList &args, R
     if (rows.size() != 1)
         failRowCount(rows.size(), sql);
     return rows.takeFirst();
+}
+
+template<typename Fn>
+void SqlConnection::transaction(Fn fn)
+{
+    begin();
+    try {
+        fn();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
 }

@@ -35,12 +35,15 @@ QCoro::Task<Tag> TagsDao::create(Tag tag)
 
 QCoro::Task<> TagsDao::createIfNotExists(Tag tag)
 {
-    return m_db.run([tag](SqlConnection &connection) {
-        if (getTag(connection, tag.id()))
-            replaceTag(connection, tag);
-        else
-            createTag(connection, tag);
-    });
+    return m_db.run([tag](SqlConnection &connection) { storeRow(connection, tag); });
+}
+
+void TagsDao::storeRow(SqlConnection &connection, const Tag &tag)
+{
+    if (getTag(connection, tag.id()))
+        replaceTag(connection, tag);
+    else
+        createTag(connection, tag);
 }
 
 QCoro::Task<std::optional<Tag>> TagsDao::get(qint64 id)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+class SqlConnection;
 
 class TagsDao
 {
@@ -19,6 +20,7 @@ public:
     QCoro::Task<Tag> create(Tag tag);
     // Inserts the tag when its id is not stored, otherwise overwrites the row.
     QCoro::Task<> createIfNotExists(Tag tag);
+    static void storeRow(SqlConnection &connection, const Tag &tag);
     QCoro::Task<std::optional<Tag>> get(qint64 id);
     QCoro::Task<QList<Tag>> getTagsByIds(QList<qint64> ids);
     // Overwrites title, last change, changed-by and count; a missing row is left alone.

@@ -1,11 +1,9 @@
 #include "item.with.tags.h"
 
 #include "db/database.h"
-#include "db/items.dao.h"
-#include "db/itemtags.dao.h"
 #include "db/json.text.h"
+#include "db/practice.list.dao.h"
 #include "db/row.json.h"
-#include "db/tags.dao.h"
 #include "json.member.h"
 
 #include <QJsonArray>
@@ -84,9 +82,7 @@ ItemWithTags ItemWithTags::fromJson(const QJsonObject &json)
 
 QCoro::Task<> ItemWithTags::saveToDatabase() const
 {
-    const ItemWithTags self = *this; // the caller's record may go before the steps finish
-    co_await db().itemsDao().create(self.item);
-    for (const Tag &tag : self.tags)
-        co_await db().tagsDao().createIfNotExists(tag);
-    co_await db().itemTagsDao().replaceAllForItem(self.item.id(), self.tags);
+    return db().run([item = item, tags = tags](SqlConnection &connection) {
+        connection.transaction([&] { PracticeListDao::storeItem(connection, item, tags); });
+    });
 }

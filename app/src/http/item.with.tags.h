@@ -26,7 +26,7 @@ struct ItemWithTags
     // Reads "item" (or the whole object) and "tags"; throws JsonTypeError.
     static ItemWithTags fromJson(const QJsonObject &json);
 
-    // The item, each tag, then the item's tag links.
+    // The item, each tag, then the item's tag links, in one transaction.
     QCoro::Task<> saveToDatabase() const;
 
     friend bool operator==(const ItemWithTags &, const ItemWithTags &) = default;

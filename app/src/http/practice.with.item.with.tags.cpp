@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/json.text.h"
-#include "db/practices.dao.h"
+#include "db/practice.list.dao.h"
 #include "db/row.json.h"
 
 namespace {
@@ -31,9 +31,17 @@ PracticeWithItemWithTags PracticeWithItemWithTags::fromJson(const QJsonObject &j
                                     ItemWithTags::fromJson(requiredObject(json, QStringLiteral("itemWithTags")))};
 }
 
+PracticeListRow PracticeWithItemWithTags::row() const
+{
+    return {itemWithTags.item, itemWithTags.tags, practice};
+}
+
+PracticeWithItemWithTags PracticeWithItemWithTags::fromRow(const PracticeListRow &row)
+{
+    return {row.practice, ItemWithTags{row.item, row.tags, {}, {}}};
+}
+
 QCoro::Task<> PracticeWithItemWithTags::saveToDatabase() const
 {
-    const PracticeWithItemWithTags self = *this; // the caller's record may go before the steps finish
-    co_await self.itemWithTags.saveToDatabase();
-    co_await db().practicesDao().create(self.practice);
+    return db().practiceListDao().store({row()});
 }

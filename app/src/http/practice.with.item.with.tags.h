@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/practice.list.dao.h"
 #include "db/practices.db.h"
 #include "item.with.tags.h"
 
@@ -14,7 +15,11 @@ struct PracticeWithItemWithTags
     // Both members are required objects; throws JsonTypeError.
     static PracticeWithItemWithTags fromJson(const QJsonObject &json);
 
-    // The item with its tags, then the practice row.
+    // The cache's rows; an entry read back from them has no passage resolved yet.
+    PracticeListRow row() const;
+    static PracticeWithItemWithTags fromRow(const PracticeListRow &row);
+
+    // The item with its tags, then the practice row, in one transaction.
     QCoro::Task<> saveToDatabase() const;
 
     friend bool operator==(const PracticeWithItemWithTags &, const PracticeWithItemWithTags &) = default;

@@ -103,10 +103,12 @@ QCoro::Task<> seedPassageCache(QList<PracticeWithItemWithTags> list)
             notices.append(CopyrightData(it.item.content(), *it.copyright));
     }
     return db().run([passages, notices](SqlConnection &c) {
-        for (const Scripture &passage : passages)
-            c.insert(Scriptures::info(), passage.columns(), OnConflict::ignore);
-        for (const CopyrightData &notice : notices)
-            c.insert(Copyright::info(), notice.columns(), OnConflict::ignore);
+        c.transaction([&] {
+            for (const Scripture &passage : passages)
+                c.insert(Scriptures::info(), passage.columns(), OnConflict::ignore);
+            for (const CopyrightData &notice : notices)
+                c.insert(Copyright::info(), notice.columns(), OnConflict::ignore);
+        });
     });
 }
 

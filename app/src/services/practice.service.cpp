@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/items.dao.h"
 #include "db/itemtags.dao.h"
+#include "db/practice.list.dao.h"
 #include "db/practices.dao.h"
 #include "db/sql.connection.h"
 #include "db/tags.dao.h"
@@ -38,6 +39,27 @@ QCoro::Task<> storeSchedule(Practice practice)
         co_await std::move(update);
     } catch (const std::exception &error) {
         d(QStringLiteral("the server's schedule was not stored: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QList<PracticeListRow> rowsOf(const QList<PracticeWithItemWithTags> &list)
+{
+    QList<PracticeListRow> rows;
+    rows.reserve(list.size());
+    for (const PracticeWithItemWithTags &entry : list)
+        rows.append(entry.row());
+    return rows;
+}
+
+// Not awaited: the list is shown from memory while its rows are written, and
+// every later statement queues behind them on the database worker.
+QCoro::Task<> cacheList(QList<PracticeListRow> rows)
+{
+    try {
+        QCoro::Task<> store = db().practiceListDao().store(std::move(rows));
+        co_await std::move(store);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the practice list was not cached: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -149,27 +171,23 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::loadAll()
 {
     if (!m_practices.isEmpty())
         co_return values();
-    const QList<Item> items = co_await db().itemsDao().getAll();
-    if (items.isEmpty())
+    const QList<PracticeListRow> rows = co_await db().practiceListDao().getAll();
+    if (rows.isEmpty())
         co_return co_await _getPracticeItemsFromRemote();
-    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
-    for (const Item &item : items)
-        work.push_back(fromLocal(item));
-    co_return co_await whenAll(std::move(work));
+    QList<PracticeWithItemWithTags> entries;
+    entries.reserve(rows.size());
+    for (const PracticeListRow &row : rows)
+        entries.append(PracticeWithItemWithTags::fromRow(row));
+    co_return co_await resolveAll(std::move(entries));
 }
 
-QCoro::Task<PracticeWithItemWithTags> PracticeService::fromLocal(Item item)
+QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::resolveAll(QList<PracticeWithItemWithTags> entries)
 {
-    const QList<ItemTag> links = co_await db().itemTagsDao().getTagsForItem(item.id());
-    QList<qint64> tagIds;
-    for (const ItemTag &link : links)
-        tagIds.append(link.tagId());
-    const QList<Tag> tags = co_await db().tagsDao().getTagsByIds(tagIds);
-    const Practice practice = co_await db().practicesDao().get(item.id());
-    // Named, not a braced temporary: GCC 12 destroys a temporary that is
-    // built inside a co_await expression twice.
-    PracticeWithItemWithTags entry{practice, ItemWithTags{item, tags, {}, {}}};
-    co_return co_await _resolveAndStorePracticeWithItemWithTags(std::move(entry));
+    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
+    work.reserve(entries.size());
+    for (const PracticeWithItemWithTags &entry : entries)
+        work.push_back(_resolveAndStorePracticeWithItemWithTags(entry));
+    co_return co_await whenAll(std::move(work));
 }
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()
@@ -215,17 +233,14 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fet
     }
     if (m_outbox)
         ListSnapshot::applyPending(*remote, co_await m_outbox->pending());
-    co_await forgetLocalEntries();
+    m_practices.clear();
+    m_order.clear();
+    QCoro::Task<> replace = db().practiceListDao().replaceAll(rowsOf(*remote));
+    co_await std::move(replace);
     if (!alive)
         co_return std::nullopt;
     m_loadedFromRemote = true;
-    QList<PracticeWithItemWithTags> list;
-    if (!remote->isEmpty()) {
-        std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
-        for (const PracticeWithItemWithTags &p : *remote)
-            work.push_back(fromRemote(p));
-        list = co_await whenAll(std::move(work));
-    }
+    const QList<PracticeWithItemWithTags> list = co_await resolveAll(*remote);
     if (!alive)
         co_return std::nullopt;
     setLoadState(false, std::nullopt);
@@ -251,13 +266,13 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
     }
     if (!alive || !snapshot)
         co_return QList<PracticeWithItemWithTags>();
-    ListSnapshot::applyPending(snapshot->list, co_await m_outbox->pending());
-    for (const PracticeWithItemWithTags &entry : snapshot->list) {
-        co_await entry.saveToDatabase();
-        if (!alive)
-            co_return QList<PracticeWithItemWithTags>();
+    const QList<OutboxEntry> pending = co_await m_outbox->pending();
+    if (!alive)
+        co_return QList<PracticeWithItemWithTags>();
+    ListSnapshot::applyPending(snapshot->list, pending);
+    for (const PracticeWithItemWithTags &entry : snapshot->list)
         store(entry);
-    }
+    cacheList(rowsOf(snapshot->list));
     setLoadState(true, snapshot->taken);
     co_return values();
 }
@@ -280,15 +295,6 @@ QCoro::Task<> PracticeService::reload()
     Q_EMIT loaded();
     if (list)
         Q_EMIT changed();
-}
-
-QCoro::Task<> PracticeService::forgetLocalEntries()
-{
-    m_practices.clear();
-    m_order.clear();
-    const QList<Item> items = co_await db().itemsDao().getAll();
-    for (const Item &item : items)
-        co_await db().itemsDao().remove(item.id());
 }
 
 void PracticeService::setLoadState(bool failed, std::optional<QDateTime> offlineSince)
@@ -323,12 +329,6 @@ void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
     storeSchedule(local);
     keepInSnapshot(itemId);
     Q_EMIT changed();
-}
-
-QCoro::Task<PracticeWithItemWithTags> PracticeService::fromRemote(PracticeWithItemWithTags p)
-{
-    co_await p.saveToDatabase();
-    co_return co_await _resolveAndStorePracticeWithItemWithTags(std::move(p));
 }
 
 QCoro::Task<PracticeWithItemWithTags>
@@ -462,6 +462,10 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
     if (it == m_practices.cend())
         co_return;
     const ItemWithTags itemWithTags = it->itemWithTags;
+    // The cached rows go first: a list left empty is read again from the cache.
+    co_await db().itemsDao().remove(itemId);
+    if (!alive || !m_practices.contains(itemId))
+        co_return;
     Q_EMIT removedFromPractice(itemWithTags);
     m_practices.remove(itemId);
     m_order.removeOne(itemId);
@@ -522,9 +526,8 @@ QCoro::Task<> PracticeService::forgetUser()
     setLoadState(false, std::nullopt);
     Q_EMIT changed();
     try {
-        const QList<Item> items = co_await db().itemsDao().getAll();
-        for (const Item &item : items)
-            co_await db().itemsDao().remove(item.id());
+        QCoro::Task<> clear = db().practiceListDao().clear();
+        co_await std::move(clear);
     } catch (const std::exception &error) {
         d(QStringLiteral("could not clear the signed-out user's items: ") + QString::fromUtf8(error.what()));
     }

@@ -45,8 +45,8 @@ public:
     // recordings; the original goes back to the library. None when the
     // server stored nothing: then nothing changes here either.
     QCoro::Task<std::optional<ItemWithTags>> copy(ItemWithTags edited);
-    // The local rows must be deleted first; throws for an item not on the
-    // list. The change is committed to the outbox before the entry goes.
+    // Throws for an item not on the list. The change is committed to the
+    // outbox, and the cached rows are deleted, before the entry goes.
     QCoro::Task<> remove(qint64 itemId);
     bool contains(qint64 itemId) const { return m_practices.contains(itemId); }
     std::optional<PracticeWithItemWithTags> getItem(qint64 itemId) const;
@@ -85,12 +85,10 @@ private:
     // it could not be loaded.
     QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> fetchFromServer();
     QCoro::Task<QList<PracticeWithItemWithTags>> fromSnapshot();
-    QCoro::Task<> forgetLocalEntries();
     void setLoadState(bool failed, std::optional<QDateTime> offlineSince);
     void adoptServerSchedule(qint64 itemId, const QString &answer);
     QCoro::Task<PracticeWithItemWithTags> _resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p);
-    QCoro::Task<PracticeWithItemWithTags> fromLocal(Item item);
-    QCoro::Task<PracticeWithItemWithTags> fromRemote(PracticeWithItemWithTags p);
+    QCoro::Task<QList<PracticeWithItemWithTags>> resolveAll(QList<PracticeWithItemWithTags> entries);
     void store(const PracticeWithItemWithTags &entry);
     QList<PracticeWithItemWithTags> values() const;
     void setSchedule(const Practice &practice);

@@ -1,6 +1,7 @@
 #include "db.fixture.h"
 #include "db/items.dao.h"
 #include "db/itemtags.dao.h"
+#include "db/practice.list.dao.h"
 #include "db/practicechanges.dao.h"
 #include "db/practices.dao.h"
 #include "db/recordings.dao.h"
@@ -156,6 +157,38 @@ private Q_SLOTS:
 
         blockingWait(links.replaceAllForItem(1, {}));
         QCOMPARE(blockingWait(links.getTagsForItem(1)), QList<ItemTag>());
+    }
+
+    // The list goes in and comes back whole, tags in link order; a batch
+    // with a bad row leaves the cache as it was.
+    void practiceList()
+    {
+        PracticeListDao &list = db().practiceListDao();
+        const Practice fresh(0, 1, Schedule{0, 0, 0, 2.5, stamp});
+        const Practice graded(0, 2, Schedule{4, 6, 2, 2.6, stamp});
+        const QList<PracticeListRow> rows{{item(1), {tag(3, u"Poems"_s), tag(1, u"Scripture"_s)}, fresh},
+                                          {item(2, u"John 3:16"_s), {tag(1, u"Bible"_s, 7)}, graded}};
+        blockingWait(list.store(rows));
+        // Each tag as it last appears, stored as createIfNotExists stores it.
+        QList<PracticeListRow> expected = rows;
+        expected[0].tags[1] = expected[1].tags[0] = tag(1, u"Bible"_s, 0);
+        QCOMPARE(blockingWait(list.getAll()), expected);
+
+        const PracticeListRow third{item(3, u"Romans 8:28"_s), {}, Practice(0, 3, Schedule{0, 0, 0, 2.5, stamp})};
+        const QList<PracticeListRow> clash{third, {item(1), {}, fresh}};
+        QCOMPARE(failureOf(list.store(clash)), u"UNIQUE constraint failed: items.id"_s);
+        QCOMPARE(failureOf(list.replaceAll({third, {item(4), {tag(9)}, Practice(0, 5, fresh.schedule())}})),
+                 u"FOREIGN KEY constraint failed"_s);
+        QCOMPARE(blockingWait(list.getAll()), expected);
+
+        blockingWait(db().recordingsDao().upsert(2, u"/data/2.m4a"_s));
+        blockingWait(list.replaceAll({third}));
+        QCOMPARE(blockingWait(list.getAll()), QList<PracticeListRow>{third});
+        QCOMPARE(blockingWait(db().recordingsDao().getByItemId(2)), std::optional<Recording>());
+
+        blockingWait(list.clear());
+        QCOMPARE(blockingWait(list.getAll()), QList<PracticeListRow>());
+        QCOMPARE(blockingWait(db().tagsDao().get(3)), std::optional(tag(3, u"Poems"_s)));
     }
 
     void practices()

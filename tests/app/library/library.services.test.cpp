@@ -359,7 +359,6 @@ private Q_SLOTS:
         for (const QString &title : titles)
             QCOMPARE(idsOf(blockingWait(browse->getAllByTagId(tag(title).id()))), without(fetched[title], john.item.id()));
 
-        blockingWait(db().itemsDao().remove(john.item.id())); // the practice list deletes the local rows first
         blockingWait(practice.remove(john.item.id()));
         QCOMPARE(changed.size(), 1);
         for (const QString &title : titles) {

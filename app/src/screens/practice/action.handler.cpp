@@ -1,7 +1,5 @@
 #include "action.handler.h"
 
-#include "db/database.h"
-#include "db/items.dao.h"
 #include "practice.items.model.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
@@ -30,5 +28,4 @@ QCoro::Task<> ActionHandler::handle(RowAction action, ItemWithTags itemWithTags,
     co_await PracticeService::g().remove(id);
     if (alive)
         alive->removeItem(id);
-    co_await db().itemsDao().remove(id);
 }
