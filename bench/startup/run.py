@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -47,6 +48,7 @@ def peak_memory_kb(command, env):
 def later_start_ms(command, env):
     output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             timeout=120).stdout
+    open("/tmp/online-%s.log" % ("up" if "9/" not in env["KARDIA_API_URL"] else "down"), "w").write(output)
     for line in output.splitlines():
         if line.startswith("first frame:"):
             frame, listed = (float(part.split()[-2]) for part in line.split(":", 1)[1].split(","))
@@ -59,6 +61,8 @@ def later_starts(memory, server_data, env, runs):
                               stderr=subprocess.DEVNULL, text=True)
     try:
         url = server.stdout.readline().split(" ", 1)[1].strip()
+        # The server's own log follows: read on, or a full pipe stalls it.
+        threading.Thread(target=server.stdout.read, daemon=True).start()
         online_env = dict(env, KARDIA_API_URL=url)
         times = {"server up": [], "server down": []}
         for _ in range(runs):

@@ -11,6 +11,14 @@ QCoro::Task<> ScripturesDao::insert(Scripture scripture)
     });
 }
 
+QCoro::Task<std::pair<QList<Scripture>, QList<CopyrightData>>> ScripturesDao::getAll()
+{
+    return m_db.run([](SqlConnection &connection) {
+        return std::pair(connection.select(u"SELECT * FROM scriptures"_s, {}, Scriptures::read),
+                         connection.select(u"SELECT * FROM copyright"_s, {}, Copyright::read));
+    });
+}
+
 QCoro::Task<std::optional<Scripture>> ScripturesDao::get(QString version, QString reference)
 {
     return m_db.run([version, reference](SqlConnection &connection) {

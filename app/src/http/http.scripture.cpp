@@ -43,7 +43,7 @@ QCoro::Task<std::optional<ScriptureReference>> HttpScripture::get(QString versio
     std::function<QCoro::Task<std::optional<ScriptureReference>>()> fetch = [version, reference] {
         return _fetch(version, reference);
     };
-    co_return co_await calls.run(version + QLatin1Char('\n') + reference, std::move(fetch));
+    co_return co_await calls.run(Cached::key(version, reference), std::move(fetch));
 }
 
 QCoro::Task<std::optional<ScriptureReference>> HttpScripture::preview(QString version, QString reference)
@@ -65,6 +65,22 @@ QCoro::Task<std::optional<QString>> HttpScripture::getCopyright(QString version)
     static SharedCalls<std::optional<QString>> calls;
     std::function<QCoro::Task<std::optional<QString>>()> fetch = [version] { return _fetchCopyright(version); };
     co_return co_await calls.run(version, std::move(fetch));
+}
+
+QString HttpScripture::Cached::key(const QString &version, const QString &reference)
+{
+    return version + QLatin1Char('\n') + reference;
+}
+
+QCoro::Task<HttpScripture::Cached> HttpScripture::cached()
+{
+    const auto [passages, notices] = co_await db().scripturesDao().getAll();
+    Cached found;
+    for (const Scripture &row : passages)
+        found.passages.insert(Cached::key(row.version(), row.reference()), fromRow(row));
+    for (const CopyrightData &row : notices)
+        found.notices.insert(row.version(), row.content());
+    co_return found;
 }
 
 QCoro::Task<std::optional<ScriptureReference>> HttpScripture::_fetch(QString version, QString reference, bool preview)

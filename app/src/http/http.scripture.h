@@ -4,6 +4,7 @@
 #include "served.version.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,15 @@ public:
     static QCoro::Task<QList<ServedVersion>> versions();
     // None when unavailable or empty; never throws.
     static QCoro::Task<std::optional<QString>> getCopyright(QString version);
+
+    // What the local store holds so far, read in one call.
+    struct Cached
+    {
+        QHash<QString, ScriptureReference> passages; // by key(version, reference)
+        QHash<QString, QString> notices;              // by version
+        static QString key(const QString &version, const QString &reference);
+    };
+    static QCoro::Task<Cached> cached();
 
 private:
     static QCoro::Task<std::optional<ScriptureReference>> _fetch(QString version, QString reference,

@@ -12,4 +12,7 @@ public:
     // the version code) comes back with `scripture` and `copyright` filled
     // where they could be fetched; any other item comes back unchanged.
     static QCoro::Task<ItemWithTags> resolveContent(ItemWithTags itemWithTags);
+    // The same for a whole list, in order: passages already cached come from
+    // one look-up, the others are fetched a few at a time.
+    static QCoro::Task<QList<ItemWithTags>> resolveAll(QList<ItemWithTags> items);
 };

@@ -17,7 +17,6 @@
 #include "outbox.service.h"
 #include "scripture/scripture.helper.h"
 #include "services/authenticated.service.h"
-#include "when.all.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -183,11 +182,18 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::loadAll()
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::resolveAll(QList<PracticeWithItemWithTags> entries)
 {
-    std::vector<QCoro::Task<PracticeWithItemWithTags>> work;
-    work.reserve(entries.size());
+    const QPointer<PracticeService> alive(this);
+    QList<ItemWithTags> items;
+    items.reserve(entries.size());
     for (const PracticeWithItemWithTags &entry : entries)
-        work.push_back(_resolveAndStorePracticeWithItemWithTags(entry));
-    co_return co_await whenAll(std::move(work));
+        items.append(entry.itemWithTags);
+    items = co_await ScriptureHelper::resolveAll(std::move(items));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        entries[i].itemWithTags = items[i];
+        if (alive)
+            store(entries[i]);
+    }
+    co_return entries;
 }
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()
@@ -329,17 +335,6 @@ void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
     storeSchedule(local);
     keepInSnapshot(itemId);
     Q_EMIT changed();
-}
-
-QCoro::Task<PracticeWithItemWithTags>
-PracticeService::_resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p)
-{
-    const QPointer<PracticeService> alive(this);
-    ItemWithTags resolved = co_await ScriptureHelper::resolveContent(p.itemWithTags);
-    PracticeWithItemWithTags entry{p.practice, std::move(resolved)};
-    if (alive)
-        store(entry);
-    co_return entry;
 }
 
 QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)

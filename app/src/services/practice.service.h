@@ -87,7 +87,6 @@ private:
     QCoro::Task<QList<PracticeWithItemWithTags>> fromSnapshot();
     void setLoadState(bool failed, std::optional<QDateTime> offlineSince);
     void adoptServerSchedule(qint64 itemId, const QString &answer);
-    QCoro::Task<PracticeWithItemWithTags> _resolveAndStorePracticeWithItemWithTags(PracticeWithItemWithTags p);
     QCoro::Task<QList<PracticeWithItemWithTags>> resolveAll(QList<PracticeWithItemWithTags> entries);
     void store(const PracticeWithItemWithTags &entry);
     QList<PracticeWithItemWithTags> values() const;

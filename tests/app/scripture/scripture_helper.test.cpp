@@ -4,11 +4,15 @@
 #include "log_capture.h"
 
 #include "db/database.h"
+#include "helpers/for.each.at.most.h"
 #include "http/http.client.h"
 #include "scripture/scripture.helper.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QTest>
+#include <chrono>
+#include <stdexcept>
 
 namespace {
 
@@ -19,6 +23,24 @@ const Tag poems(2, QStringLiteral("Poems"), QStringLiteral("2024"), 0, 4);
 ItemWithTags itemWith(const QString &content, const QList<Tag> &tags)
 {
     return ItemWithTags{Item(3, QStringLiteral("John 3:16"), content, QStringLiteral("2024"), 0), tags, {}, {}};
+}
+
+struct Steps
+{
+    int running = 0;
+    int most = 0;
+    QList<qsizetype> started;
+    qsizetype failing = -1;
+};
+
+QCoro::Task<> step(Steps &steps, qsizetype index)
+{
+    steps.started.append(index);
+    steps.most = std::max(steps.most, ++steps.running);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(index % 3 + 1));
+    --steps.running;
+    if (index == steps.failing)
+        throw std::runtime_error("step failed");
 }
 
 } // namespace
@@ -74,6 +96,43 @@ private Q_SLOTS:
         QCOMPARE(result.copyright, std::optional(notice));
         QCOMPARE(m_server.requests().size(), 2);
         QVERIFY(m_server.requests().first().path.startsWith("scripture/get?"));
+    }
+
+    // A list resolves in order; what the first call fetched, the second
+    // takes from the local store without a request.
+    void resolveAllTakesCachedPassagesInOneLookUp()
+    {
+        const QList<ItemWithTags> given{itemWith(QStringLiteral("Words"), {poems}),
+                                        itemWith(QStringLiteral("ABCDEFGHIJ"), {bible}),
+                                        itemWith(QStringLiteral("ABCDEFGHIJ"), {bible})};
+        m_server.clearRequests();
+        const QList<ItemWithTags> first = blockingWait(ScriptureHelper::resolveAll(given));
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[0], given[0]);
+        for (const ItemWithTags &resolved : first.mid(1)) {
+            QCOMPARE(resolved.content(), QStringLiteral("For God so loved"));
+            QCOMPARE(resolved.copyright, std::optional(notice));
+        }
+        m_server.clearRequests();
+        QCOMPARE(blockingWait(ScriptureHelper::resolveAll(given)), first);
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // Never more than the width at once, every index once and in order; after
+    // a failure no new step starts and the failure reaches the caller.
+    void forEachAtMostKeepsItsWidth()
+    {
+        Steps steps;
+        blockingWait(forEachAtMost(10, 3, [&](qsizetype i) { return step(steps, i); }));
+        QCOMPARE(steps.most, 3);
+        QCOMPARE(steps.started, (QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+        Steps failing;
+        failing.failing = 1;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 blockingWait(forEachAtMost(10, 2, [&](qsizetype i) { return step(failing, i); })));
+        QCOMPARE(failing.running, 0);
+        QVERIFY(failing.started.size() < 10);
     }
 };
 
