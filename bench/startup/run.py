@@ -48,7 +48,6 @@ def peak_memory_kb(command, env):
 def later_start_ms(command, env):
     output = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             timeout=120).stdout
-    open("/tmp/online-%s.log" % ("up" if "9/" not in env["KARDIA_API_URL"] else "down"), "w").write(output)
     for line in output.splitlines():
         if line.startswith("first frame:"):
             frame, listed = (float(part.split()[-2]) for part in line.split(":", 1)[1].split(","))
