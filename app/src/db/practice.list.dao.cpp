@@ -54,12 +54,6 @@ void PracticeListDao::storeItem(SqlConnection &connection, const Item &item, con
     ItemTagsDao::replaceRows(connection, item.id(), tags);
 }
 
-void PracticeListDao::storeRow(SqlConnection &connection, const PracticeListRow &row)
-{
-    storeItem(connection, row.item, row.tags);
-    PracticesDao::insertRow(connection, row.practice);
-}
-
 QCoro::Task<QList<PracticeListRow>> PracticeListDao::getAll()
 {
     return m_db.run([](SqlConnection &connection) {

@@ -41,7 +41,6 @@ public:
 
     // On the worker: an item with its tags and links, without a practice row.
     static void storeItem(SqlConnection &connection, const Item &item, const QList<Tag> &tags);
-    static void storeRow(SqlConnection &connection, const PracticeListRow &row);
 
 private:
     Database &m_db;
