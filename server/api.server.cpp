@@ -132,6 +132,7 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Get, "/practice/Get", &ApiServer::practiceList},
         {Method::Post, "/practice/Create", &ApiServer::createPractice},
         {Method::Post, "/practice/Update", &ApiServer::updatePractice},
+        {Method::Post, "/practice/Grade", &ApiServer::gradePractice},
         {Method::Get, "/practice/History", &ApiServer::practiceHistory},
         {Method::Post, "/practice/Undo", &ApiServer::undoPractice},
         {Method::Delete, "/practice/Delete/<arg>", &ApiServer::deletePractice},
@@ -421,14 +422,39 @@ QHttpServerResponse ApiServer::practiceHistory(const QHttpServerRequest &request
     return json(m_journal.page(user.id, since, after, limit).toJson(limit));
 }
 
+QHttpServerResponse ApiServer::gradePractice(const QHttpServerRequest &request, const User &user)
+{
+    GradeEvent event;
+    try {
+        event = GradeEvent::fromJson(JsonRequest::parseObject(request.body()), QDateTime::currentMSecsSinceEpoch());
+    } catch (const GradeEventError &error) {
+        throw HttpError::badRequest(error.reason());
+    }
+    Transaction transaction(m_database);
+    const Practice folded = m_journal.grade(user.id, event);
+    transaction.commit();
+    return json(WireJson::toJson(folded));
+}
+
 QHttpServerResponse ApiServer::undoPractice(const QHttpServerRequest &request, const User &user)
 {
-    const auto graded = PracticeUpdate::fromJson(JsonRequest::parseObject(request.body()));
+    const QJsonObject body = JsonRequest::parseObject(request.body());
+    // Older clients name the practice by its schedule and take back only the last one.
+    if (!body.contains(QStringLiteral("id"))) {
+        const auto graded = PracticeUpdate::fromJson(body);
+        Transaction transaction(m_database);
+        if (!m_journal.undo(user.id, graded))
+            throw HttpError::notFound(QStringLiteral("that practice is not your last one"));
+        transaction.commit();
+        return QHttpServerResponse(Status::Ok);
+    }
+    const QString id = canonicalEventId(JsonRequest::requireString(body, QStringLiteral("id")));
+    if (id.isEmpty())
+        throw HttpError::badRequest(QStringLiteral("\"id\" must be a UUID"));
     Transaction transaction(m_database);
-    if (!m_journal.undo(user.id, graded))
-        throw HttpError::notFound(QStringLiteral("that practice is not your last one"));
+    const Practice folded = m_journal.undoEvent(user.id, id);
     transaction.commit();
-    return QHttpServerResponse(Status::Ok);
+    return json(WireJson::toJson(folded));
 }
 
 QHttpServerResponse ApiServer::deletePractice(const QHttpServerRequest &, const User &user, qint64 itemId)

@@ -99,6 +99,7 @@ private:
     QHttpServerResponse createPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse updatePractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse practiceHistory(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse gradePractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse undoPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grade.event.h"
 #include "practice.update.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@ struct JournalRow
     qint64 repetition = 0;
     double ease = 2.5;
     QString lastChange; // when it was practised, as the application sent it
+    QString eventId;    // empty for a row journalled by "practice/Update"
 };
 
 // A page of a user's journal, oldest first; `next` is the cursor of the page
@@ -55,6 +57,25 @@ public:
     // False when the user's last row is another one, or there is none.
     bool undo(qint64 userId, const PracticeUpdate &graded);
 
+    // Keeps the grade once per event id and answers the item's schedule as
+    // the fold of its events. HttpError 409 for an id already kept with
+    // another body, 404 for an item not on the user's list (an item the
+    // user copied counts as its copy).
+    Practice grade(qint64 userId, const GradeEvent &event);
+
+    // Takes the event back, wherever it stands among the item's events, and
+    // answers the item's refolded schedule; again for an event already taken
+    // back. HttpError 404 for an id the user never sent.
+    Practice undoEvent(qint64 userId, const QString &eventId);
+
 private:
+    // The item on the user's list that stands for `itemId`: itself, or the
+    // copy that took its place; none when neither is listed.
+    std::optional<qint64> listedItem(qint64 userId, qint64 itemId) const;
+    // Folds the item's events from the schedule it had before its first
+    // journal row, rewrites the rows whose schedule moved and the list's
+    // row, and gives the result.
+    Practice refold(qint64 userId, qint64 itemId);
+
     const Database &m_database;
 };

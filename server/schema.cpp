@@ -98,6 +98,21 @@ const QList<QStringList> steps = {{
                    " prev_ease {real} NOT NULL,"
                    " prev_last_change TEXT NOT NULL)"),
     QStringLiteral("CREATE INDEX practice_history_by_user ON practice_history (user_id, id)"),
+}, {
+    // Grades given as events: each keeps the id the application made for it,
+    // once per user, and an undo marks it rather than deleting it, so a
+    // repeated undo finds it and the item's first schedule stays known.
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN event_id TEXT"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN undone {int} NOT NULL DEFAULT 0"),
+    QStringLiteral("CREATE UNIQUE INDEX practice_history_by_event ON practice_history (user_id, event_id)"),
+    QStringLiteral("CREATE INDEX practice_history_by_item ON practice_history (user_id, item_id, id)"),
+    // Which copy took an item's place on a user's list, so a grade sent for
+    // the original after the copy was made still reaches the entry.
+    QStringLiteral("CREATE TABLE item_copies ("
+                   " user_id {int} NOT NULL REFERENCES users (id),"
+                   " original_id {int} NOT NULL,"
+                   " copy_id {int} NOT NULL,"
+                   " PRIMARY KEY (user_id, original_id))"),
 }};
 
 } // namespace

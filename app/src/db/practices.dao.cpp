@@ -3,14 +3,10 @@
 #include "database.h"
 #include "practicechanges.db.h"
 
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr double minimumEase = 1.3;
 
 Practice getPractice(SqlConnection &connection, qint64 itemId)
 {
@@ -18,26 +14,6 @@ Practice getPractice(SqlConnection &connection, qint64 itemId)
 }
 
 } // namespace
-
-Schedule superMemo2(const Schedule &schedule, qint64 grade, QString at)
-{
-    Schedule next{.grade = grade, .lastChange = std::move(at)};
-    if (grade < 3) {
-        next.interval = 1;
-        next.repetition = 0;
-    } else {
-        if (schedule.repetition == 0)
-            next.interval = 1;
-        else if (schedule.repetition == 1)
-            next.interval = 6;
-        else
-            next.interval = std::llround(double(schedule.interval) * schedule.ease);
-        next.repetition = schedule.repetition + 1;
-    }
-    const double miss = double(5 - grade);
-    next.ease = std::max(schedule.ease + (0.1 - miss * (0.08 + miss * 0.02)), minimumEase);
-    return next;
-}
 
 QCoro::Task<Practice> PracticesDao::get(qint64 itemId)
 {
@@ -57,10 +33,11 @@ void PracticesDao::insertRow(SqlConnection &connection, const Practice &practice
     connection.insert(Practices::info(), PracticesCompanion::insert(practice.itemId(), practice.schedule()).values());
 }
 
-QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade, QString at)
 {
-    return m_db.run([itemId, grade](SqlConnection &connection) {
-        const Schedule next = superMemo2(getPractice(connection, itemId).schedule(), grade, utcTimeStamp());
+    return m_db.run([itemId, grade, at](SqlConnection &connection) {
+        const Schedule next = superMemo2(getPractice(connection, itemId).schedule(), grade,
+                                         at.isEmpty() ? utcTimeStamp() : at);
         connection.update(Practices::info(), PracticesCompanion::update(next).values(), u"item_id = ?"_s, {itemId});
         return *connection.insert(PracticeChanges::info(), PracticeChangesCompanion::insert(itemId, next).values());
     });

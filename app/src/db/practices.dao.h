@@ -1,17 +1,13 @@
 #pragma once
 
+#include "schedule.fold.h"
+
 #include "practices.db.h"
 
 #include <QCoro/QCoroTask>
 
 class Database;
 class SqlConnection;
-
-// One SuperMemo-2 step from a schedule, graded at the time given: a grade
-// below 3 is a lapse (interval 1, repetition 0); otherwise the interval goes
-// 1, 6, then interval × ease rounded half away from zero. The ease moves by
-// the grade for lapses too and never drops below 1.3.
-Schedule superMemo2(const Schedule &schedule, qint64 grade, QString at);
 
 class PracticesDao
 {
@@ -25,9 +21,9 @@ public:
     QCoro::Task<Practice> create(Practice practice);
     static void insertRow(SqlConnection &connection, const Practice &practice);
     // Runs one SuperMemo-2 step on the item's row and journals it, both with
-    // the same UTC time stamp. An item without a row fails and writes nothing.
-    // The journal row's id.
-    QCoro::Task<qint64> updatePractice(qint64 itemId, qint64 grade);
+    // the same UTC time stamp (`at`, or now). An item without a row fails and
+    // writes nothing. The journal row's id.
+    QCoro::Task<qint64> updatePractice(qint64 itemId, qint64 grade, QString at = {});
     // Takes a graded practice back: the item's row gets `before` again and
     // the journal row goes.
     QCoro::Task<> restore(Practice before, qint64 changeId);

@@ -13,7 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int stateVersion = 2;
+constexpr int stateVersion = 3;
+
+// A random (version 4) UUID, in SQL.
+const QString newUuid = u"lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2)"
+                        " || '-' || substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2)"
+                        " || '-' || hex(randomblob(6)))"_s;
+
+// The id of the waiting grade an old-style undo takes back.
+const QString gradeUndone = u"SELECT json_extract(g.body, '$.id') FROM outbox g WHERE g.kind = 'grade'"
+                            " AND g.item_id = outbox.item_id AND g.id < outbox.id"
+                            " AND json_extract(g.body, '$.at') = json_extract(outbox.body, '$.lastChange')"
+                            " ORDER BY g.id DESC LIMIT 1"_s;
 
 // Migrations by version: entry n brings a file from version n to n + 1.
 const QList<QStringList> &migrations()
@@ -28,6 +39,17 @@ const QList<QStringList> &migrations()
         u"CREATE TABLE recordings (item_id INTEGER PRIMARY KEY NOT NULL, path TEXT NOT NULL)"_s,
     }, {
         u"CREATE TABLE journal (position INTEGER PRIMARY KEY NOT NULL, entry TEXT NOT NULL)"_s,
+    }, {
+        // Waiting grades become events with ids of their own, and an undo
+        // whose grade still waits names it by that id; an undo whose grade
+        // was sent keeps the schedule it names, which the server still reads.
+        u"UPDATE outbox SET kind = 'grade', body = json_object('id', %1, 'itemId', item_id,"
+        " 'grade', json_extract(body, '$.grade'), 'at', json_extract(body, '$.lastChange'))"
+        " WHERE kind = 'update' AND json_valid(body)"_s.arg(newUuid),
+        u"UPDATE outbox SET body = json_object('id', (%1))"
+        " WHERE kind = 'undo' AND json_valid(body) AND (%1) IS NOT NULL"_s.arg(gradeUndone),
+        // Not JSON: the server could never have read it.
+        u"DELETE FROM outbox WHERE kind = 'update'"_s,
     }};
     return steps;
 }

@@ -116,7 +116,7 @@ QCoro::Task<HttpResult> HttpHelper::_handleResponse(HttpResponse response)
     // The client reports a request that got no answer as 499 without a body.
     result.unreachable = !response.body && status == 499;
     if (response.body && status && *status >= 400 && *status <= 499 && *status != 401)
-        result.refusal = response.body->trimmed();
+        result.refusal = response.reason();
     if (status == 401) {
         Q_EMIT httpClient().unauthorized();
     } else if (status == 500 && response.body) {

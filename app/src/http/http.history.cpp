@@ -5,14 +5,29 @@
 #include "http.helper.h"
 #include "json.decode.h"
 
-QList<PracticeChange> PracticeHistory::rowsOf(const QJsonObject &page)
+#include <QJsonDocument>
+
+JournalRow PracticeHistory::rowOf(const QJsonObject &row)
 {
-    QList<PracticeChange> rows;
+    return {row.value(QStringLiteral("eventId")).toString(), PracticeChange::fromJson(row)};
+}
+
+QString PracticeHistory::toJson(const JournalRow &row)
+{
+    QJsonObject json = decodeJsonObject(row.change.toJson());
+    if (!row.eventId.isEmpty())
+        json.insert(QStringLiteral("eventId"), row.eventId);
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+QList<JournalRow> PracticeHistory::rowsOf(const QJsonObject &page)
+{
+    QList<JournalRow> rows;
     const QJsonValue list = page.value(QStringLiteral("rows"));
     if (!list.isArray())
         throw JsonTypeError(QStringLiteral("a history page without \"rows\""));
     for (const QJsonValue &row : list.toArray())
-        rows.append(PracticeChange::fromJson(objectElement(row)));
+        rows.append(rowOf(objectElement(row)));
     return rows;
 }
 

@@ -5,15 +5,28 @@
 #include <QCoroTask>
 #include <QList>
 
+// One graded practice of the journal with the id of its grade event (empty
+// for one journalled without).
+struct JournalRow
+{
+    QString eventId;
+    PracticeChange change;
+
+    friend bool operator==(const JournalRow &, const JournalRow &) = default;
+};
+
 // The signed-in user's journal of graded practices, as far as it loaded.
 struct PracticeHistory
 {
-    QList<PracticeChange> rows; // oldest first
+    QList<JournalRow> rows; // oldest first
     // Every page came; otherwise `rows` holds the pages before the failure.
     bool complete = false;
 
     // Reads one "practice/History" page; throws JsonTypeError.
-    static QList<PracticeChange> rowsOf(const QJsonObject &page);
+    static QList<JournalRow> rowsOf(const QJsonObject &page);
+    // One row as the server gives it, and as it is kept; throws JsonTypeError.
+    static JournalRow rowOf(const QJsonObject &row);
+    static QString toJson(const JournalRow &row);
 };
 
 class HttpHistory

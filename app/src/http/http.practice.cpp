@@ -4,6 +4,9 @@
 #include "http.helper.h"
 #include "json.decode.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> HttpPractice::load()
 {
     const QString path = QStringLiteral("practice/Get");
@@ -13,20 +16,56 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> HttpPractice::load()
     co_return readJsonList(path, *result.data, &PracticeWithItemWithTags::fromJson);
 }
 
-QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QString body)
+namespace {
+
+struct Route
 {
-    RequestOptions options = HttpHelper::_getOptions(false);
-    QByteArray method = "POST";
-    QString path = QStringLiteral("practice/Update");
-    if (kind == QLatin1String("create")) {
-        path = QStringLiteral("practice/Create");
-    } else if (kind == QLatin1String("undo")) {
-        path = QStringLiteral("practice/Undo");
-    } else if (kind == QLatin1String("delete")) {
-        method = "DELETE";
-        path = QStringLiteral("practice/Delete/") + QString::number(itemId);
+    QByteArray method;
+    QString path;
+    QByteArray body;
+};
+
+QJsonObject objectOf(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QByteArray compact(const QJsonObject &json)
+{
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+Route routeOf(const OutboxEntry &entry)
+{
+    switch (entry.kind) {
+    case ChangeKind::add:
+        return {"POST", QStringLiteral("practice/Create"), QByteArray::number(entry.itemId)};
+    case ChangeKind::grade: {
+        // The item column is the truth: a copy may have taken the item's place.
+        QJsonObject event = objectOf(entry.body);
+        event.insert(QStringLiteral("itemId"), entry.itemId);
+        return {"POST", QStringLiteral("practice/Grade"), compact(event)};
     }
-    HttpResponse response = co_await httpClient().send(method, path, std::move(options), body.toUtf8());
+    case ChangeKind::undo: {
+        QJsonObject undo = objectOf(entry.body);
+        // One kept by an older version names the grade by its schedule.
+        if (undo.contains(QStringLiteral("id")))
+            undo = QJsonObject{{QStringLiteral("id"), undo.value(QStringLiteral("id"))}};
+        return {"POST", QStringLiteral("practice/Undo"), compact(undo)};
+    }
+    case ChangeKind::remove:
+        return {"DELETE", QStringLiteral("practice/Delete/") + QString::number(entry.itemId), {}};
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> HttpPractice::send(OutboxEntry entry)
+{
+    Route route = routeOf(entry);
+    HttpResponse response = co_await httpClient().send(route.method, route.path, HttpHelper::_getOptions(false),
+                                                       std::move(route.body));
     if (response.statusCode == 401)
         co_await HttpHelper::_handleResponse(response);
     co_return response;
@@ -35,11 +74,6 @@ QCoro::Task<HttpResponse> HttpPractice::send(QString kind, qint64 itemId, QStrin
 QCoro::Task<> HttpPractice::create(qint64 itemId)
 {
     co_await HttpHelper().post(QStringLiteral("practice/Create"), QString::number(itemId));
-}
-
-QCoro::Task<> HttpPractice::update(Practice practice)
-{
-    co_await HttpHelper().post(QStringLiteral("practice/Update"), practice.toJson());
 }
 
 QCoro::Task<> HttpPractice::del(qint64 itemId)

@@ -1,5 +1,8 @@
 #include "http.response.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 bool isCookieHeader(const QByteArray &name)
 {
@@ -38,6 +41,20 @@ QStringList HttpResponse::headerValues(const QByteArray &name) const
             values.append(QString::fromUtf8(value));
     }
     return values;
+}
+
+bool HttpResponse::isServerRefusal() const
+{
+    return body && statusCode && *statusCode >= 400 && *statusCode <= 499 && !headerValues(refusalHeader).isEmpty();
+}
+
+QString HttpResponse::reason() const
+{
+    const QString text = body.value_or(QString()).trimmed();
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
+    if (json.isObject() && json.object().value(QStringLiteral("error")).isString())
+        return json.object().value(QStringLiteral("error")).toString();
+    return text;
 }
 
 QString headersForLog(const HttpHeaders &headers)

@@ -38,6 +38,15 @@ struct HttpResponse
 
     // The values of every header with this name (case-insensitive), in order.
     QStringList headerValues(const QByteArray &name) const;
+
+    // kardia-server marks the refusals it decides itself with this header;
+    // a 4xx without it (a proxy's page, a wrong address) says nothing about
+    // the request.
+    static constexpr const char *refusalHeader = "Kardia-Refusal";
+    bool isServerRefusal() const;
+    // The reason a refusal gives: the member "error" of a JSON body, or the
+    // body as text.
+    QString reason() const;
 };
 
 // Headers as text for logs, with cookie values left out.

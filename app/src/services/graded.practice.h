@@ -8,6 +8,7 @@ struct GradedPractice
     Practice before;
     Practice after;
     qint64 changeId = 0; // the local journal row
+    QString eventId;     // the grade event's id, by which it is taken back
 
     qint64 itemId() const { return after.itemId(); }
 };

@@ -5,6 +5,8 @@
 #include "db/scriptures.db.h"
 #include "db/snapshot.h"
 #include "http/json.decode.h"
+#include "schedule.fold.h"
+#include "waiting.replay.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,21 +73,48 @@ QCoro::Task<std::optional<Taken>> read(UserState &state)
     co_return taken;
 }
 
+namespace {
+
+class ListOnto : public WaitingReplay::Target
+{
+public:
+    explicit ListOnto(QList<PracticeWithItemWithTags> &list) : m_list(list) {}
+
+    void grade(const GradeEvent &event) override
+    {
+        if (PracticeWithItemWithTags *entry = find(event.itemId))
+            entry->practice = Practice(entry->practice.userId(), event.itemId,
+                                       superMemo2(entry->practice.schedule(), event.grade, event.at));
+    }
+    void undo(const QString &, qint64 itemId, const std::optional<Schedule> &before) override
+    {
+        PracticeWithItemWithTags *entry = find(itemId);
+        if (entry && before)
+            entry->practice = Practice(entry->practice.userId(), itemId, *before);
+    }
+    void remove(qint64 itemId) override
+    {
+        m_list.removeIf([itemId](const PracticeWithItemWithTags &e) { return e.itemWithTags.item.id() == itemId; });
+    }
+
+private:
+    PracticeWithItemWithTags *find(qint64 itemId)
+    {
+        const auto it = std::find_if(m_list.begin(), m_list.end(), [&](const PracticeWithItemWithTags &e) {
+            return e.itemWithTags.item.id() == itemId;
+        });
+        return it == m_list.end() ? nullptr : &*it;
+    }
+
+    QList<PracticeWithItemWithTags> &m_list;
+};
+
+} // namespace
+
 void applyPending(QList<PracticeWithItemWithTags> &list, const QList<OutboxEntry> &pending)
 {
-    for (const OutboxEntry &change : pending) {
-        const auto entry = std::find_if(list.begin(), list.end(), [&](const PracticeWithItemWithTags &e) {
-            return e.itemWithTags.item.id() == change.itemId;
-        });
-        if (entry == list.end())
-            continue;
-        if (change.kind == "delete"_L1) {
-            list.erase(entry);
-        } else if (change.kind == "update"_L1) {
-            const Practice graded = Practice::fromJson(decodeJsonObject(change.body));
-            entry->practice = Practice(entry->practice.userId(), graded.itemId(), graded.schedule());
-        }
-    }
+    ListOnto target(list);
+    WaitingReplay::onto(target, pending);
 }
 
 // Not a coroutine: GCC 12 destroys a lambda temporary that is part of a

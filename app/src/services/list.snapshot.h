@@ -31,7 +31,7 @@ QCoro::Task<> drop(UserState &state, qint64 itemId);
 // None before the first successful load.
 QCoro::Task<std::optional<Taken>> read(UserState &state);
 
-// Waiting grades and removals shown on a list that does not hold them yet.
+// The waiting changes shown on a list that does not hold them yet.
 void applyPending(QList<PracticeWithItemWithTags> &list, const QList<OutboxEntry> &pending);
 
 // Puts the passages and notices of the list into this run's cache, so that

@@ -5,11 +5,14 @@
 #include "globals/dev.global.h"
 #include "http/http.client.h"
 #include "http/http.practice.h"
+#include "json.member.h"
 #include "services/authenticated.service.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -21,28 +24,45 @@ void log(const QString &message)
     d(QStringLiteral("outbox: ") + message, DebugName::http);
 }
 
-// A 4xx the server will give again whatever the wait; 401 waits for the
-// next sign-in instead.
-bool isRefusal(int status)
+// A 4xx the server itself decided and will give again whatever the wait;
+// 401 waits for the next sign-in instead.
+bool isRefusal(const HttpResponse &response)
 {
-    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+    const int status = response.statusCode.value_or(0);
+    return response.isServerRefusal() && status != 401 && status != 408 && status != 429;
 }
 
 QString reasonOf(const HttpResponse &response)
 {
-    const QString body = response.body.value_or(QString()).trimmed().left(300);
-    return body.isEmpty() ? QStringLiteral("status %1").arg(response.statusCode.value_or(0)) : body;
+    const QString reason = response.reason().left(300);
+    return reason.isEmpty() ? QStringLiteral("status %1").arg(response.statusCode.value_or(0)) : reason;
 }
 
 QString describe(const OutboxEntry &entry)
 {
-    if (entry.kind == QLatin1String("create"))
+    switch (entry.kind) {
+    case ChangeKind::add:
         return QStringLiteral("Adding item %1 to your practice list").arg(entry.itemId);
-    if (entry.kind == QLatin1String("delete"))
+    case ChangeKind::remove:
         return QStringLiteral("Removing item %1 from your practice list").arg(entry.itemId);
-    if (entry.kind == QLatin1String("undo"))
+    case ChangeKind::undo:
         return QStringLiteral("Taking back a practice of item %1").arg(entry.itemId);
+    case ChangeKind::grade:
+        break;
+    }
     return QStringLiteral("A practice of item %1").arg(entry.itemId);
+}
+
+// The schedule an answer gives for an item, for the kept list.
+std::optional<std::pair<qint64, QString>> scheduleIn(const OutboxEntry &entry, const QString &answer)
+{
+    if (entry.kind == ChangeKind::remove)
+        return std::nullopt;
+    const QJsonObject json = QJsonDocument::fromJson(answer.toUtf8()).object();
+    const QJsonValue itemId = jsonMember(json, QStringLiteral("itemId"));
+    if (!itemId.isDouble() || !json.contains(QStringLiteral("interval")))
+        return std::nullopt; // an older server answers an undo without one
+    return std::pair(qint64(itemId.toDouble()), answer);
 }
 
 } // namespace
@@ -82,6 +102,7 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
         co_return;
     m_retry.stop();
     m_state.reset();
+    m_entries.clear();
     setWaiting(0);
     const quint64 opening = ++m_openings; // a later user change wins
     if (!userId) {
@@ -92,10 +113,10 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
     const QPointer<OutboxService> alive(this);
     auto state = std::make_shared<UserState>(*userId, UserState::filePathFor(*userId));
     m_opening = true;
-    int waiting = 0;
+    QList<OutboxEntry> entries;
     try {
         co_await state->open();
-        waiting = co_await Outbox(*state).count();
+        entries = co_await Outbox(*state).all();
     } catch (const std::exception &error) {
         log(QStringLiteral("the state file cannot be used: ") + QString::fromUtf8(error.what()));
         state.reset();
@@ -104,9 +125,10 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
         co_return;
     m_opening = false;
     m_state = std::move(state);
-    setWaiting(waiting);
+    m_entries = std::move(entries);
+    setWaiting(int(m_entries.size()));
     Q_EMIT opened();
-    if (waiting > 0)
+    if (!m_entries.isEmpty())
         kick();
 }
 
@@ -116,33 +138,56 @@ QCoro::Task<> OutboxService::ready()
         co_await qCoro(this, &OutboxService::opened);
 }
 
-QCoro::Task<> OutboxService::enqueue(QString kind, qint64 itemId, QString body)
+QCoro::Task<> OutboxService::enqueue(ChangeKind kind, qint64 itemId, QString body)
 {
     co_await ready();
-    if (!m_state) {
-        sendUnkept(std::move(kind), itemId, std::move(body));
+    const std::shared_ptr<UserState> state = m_state;
+    if (!state)
+        throw std::runtime_error("your changes cannot be saved on this computer now");
+    const QPointer<OutboxService> alive(this);
+    const OutboxEntry entry = co_await Outbox(*state).add(kind, itemId, std::move(body));
+    if (!alive || state != m_state)
         co_return;
-    }
-    co_await Outbox(*m_state).add(std::move(kind), itemId, std::move(body));
-    setWaiting(m_waiting + 1);
+    m_entries.append(entry);
+    setWaiting(int(m_entries.size()));
     kick();
 }
 
-void OutboxService::sendUnkept(QString kind, qint64 itemId, QString body)
+void OutboxService::sendUnkept(ChangeKind kind, qint64 itemId, QString body)
 {
-    [](QString kind, qint64 itemId, QString body) -> QCoro::Task<> {
-        const HttpResponse response = co_await HttpPractice::send(kind, itemId, body);
+    [](OutboxEntry entry) -> QCoro::Task<> {
+        const HttpResponse response = co_await HttpPractice::send(entry);
         if (response.statusCode.value_or(499) / 100 != 2)
-            log(QStringLiteral("%1 of item %2 not kept and not sent").arg(kind).arg(itemId));
-    }(std::move(kind), itemId, std::move(body));
+            log(QStringLiteral("%1 not kept and not sent").arg(describe(entry)));
+    }(OutboxEntry{0, kind, itemId, std::move(body), {}, 0, {}, {}});
 }
 
 QCoro::Task<QList<OutboxEntry>> OutboxService::pending()
 {
     co_await ready();
-    if (!m_state)
-        co_return QList<OutboxEntry>();
-    co_return co_await Outbox(*m_state).all();
+    co_return m_entries;
+}
+
+QCoro::Task<> OutboxService::repoint(qint64 from, qint64 to)
+{
+    co_await ready();
+    const std::shared_ptr<UserState> state = m_state;
+    if (!state)
+        co_return;
+    const QPointer<OutboxService> alive(this);
+    co_await Outbox(*state).repoint(from, to);
+    if (!alive || state != m_state)
+        co_return;
+    for (OutboxEntry &entry : m_entries) {
+        if (entry.itemId == from)
+            entry.itemId = to;
+    }
+}
+
+void OutboxService::forget(qint64 entryId)
+{
+    m_entries.removeIf([entryId](const OutboxEntry &entry) { return entry.id == entryId; });
+    setWaiting(int(m_entries.size()));
 }
 
 QCoro::Task<> OutboxService::sendNow()
@@ -181,26 +226,27 @@ QCoro::Task<> OutboxService::pump()
                 co_return;
             if (!entry || state != m_state)
                 break;
-            const HttpResponse response = co_await HttpPractice::send(entry->kind, entry->itemId, entry->body);
+            const HttpResponse response = co_await HttpPractice::send(*entry);
             if (!alive)
                 co_return;
+            // Signed out or another user meanwhile: the answer is not theirs.
             if (state != m_state)
                 break;
             const int status = response.statusCode.value_or(499);
             const bool answered = response.body.has_value();
             if (answered && status / 100 == 2) {
-                co_await outbox.remove(entry->id);
+                co_await outbox.deliver(entry->id, scheduleIn(*entry, *response.body));
                 if (!alive)
                     co_return;
-                setWaiting(std::max(0, m_waiting - 1));
-                Q_EMIT delivered(entry->kind, entry->itemId, *response.body);
+                forget(entry->id);
+                Q_EMIT delivered(*entry, *response.body);
                 continue;
             }
-            if (answered && isRefusal(status)) {
+            if (answered && isRefusal(response)) {
                 co_await outbox.remove(entry->id);
                 if (!alive)
                     co_return;
-                setWaiting(std::max(0, m_waiting - 1));
+                forget(entry->id);
                 const QString reason = QStringLiteral("%1 was refused by the server: %2").arg(describe(*entry), reasonOf(response));
                 log(reason);
                 Q_EMIT refused(reason);
@@ -229,6 +275,7 @@ QCoro::Task<> OutboxService::discard()
     co_await ready();
     const std::shared_ptr<UserState> state = std::exchange(m_state, nullptr);
     m_retry.stop();
+    m_entries.clear();
     setWaiting(0);
     if (!state)
         co_return;

@@ -12,10 +12,11 @@
 class UserState;
 
 // Holds the signed-in user's state file and sends the changes waiting in its
-// outbox, strictly in order: an entry leaves on 2xx or on a definite refusal
-// (a 4xx other than 401, 408 and 429), which is reported once; anything else
-// keeps it, tried again after a growing wait, at once when another request
-// succeeds, and at the next start.
+// outbox, strictly in order: an entry leaves on 2xx or on a refusal the
+// server marked as its own (a 4xx other than 401, 408 and 429), which is
+// reported once; anything else, a proxy's 404 page included, keeps it, tried
+// again after a growing wait, at once when another request succeeds, and at
+// the next start.
 class OutboxService : public QObject, public Registered<OutboxService>
 {
     Q_OBJECT
@@ -32,15 +33,20 @@ public:
     std::shared_ptr<UserState> heldState() const { return m_state; }
 
     // Commits the change (it survives the process from here on), then starts
-    // sending in the background. Without a usable state file it is sent at
-    // once and not kept. Throws when it could not be committed.
-    QCoro::Task<> enqueue(QString kind, qint64 itemId, QString body);
-    // Sends the change in the background; its outcome is only logged.
-    static void sendUnkept(QString kind, qint64 itemId, QString body);
+    // sending in the background. Throws when it could not be committed, and
+    // when no state file is open: a change that cannot be kept is not made.
+    QCoro::Task<> enqueue(ChangeKind kind, qint64 itemId, QString body);
+    // Without an outbox at all: sends the change in the background; its
+    // outcome is only logged.
+    static void sendUnkept(ChangeKind kind, qint64 itemId, QString body);
     // Sends what waits, in order, until the outbox is empty or a send fails.
     QCoro::Task<> sendNow();
     // The changes still waiting, oldest first.
     QCoro::Task<QList<OutboxEntry>> pending();
+    // The same, as far as the open state file is read (none before it is).
+    const QList<OutboxEntry> &waitingNow() const { return m_entries; }
+    // The copy `to` took the place of `from`: waiting changes follow it.
+    QCoro::Task<> repoint(qint64 from, qint64 to);
 
     int waiting() const { return m_waiting; }
     bool sending() const { return m_sending; }
@@ -54,7 +60,7 @@ public:
 Q_SIGNALS:
     void statusChanged();
     // The server took a change; `answer` is its body.
-    void delivered(const QString &kind, qint64 itemId, const QString &answer);
+    void delivered(const OutboxEntry &entry, const QString &answer);
     // The server refused a change for good; `reason` is for the user.
     void refused(const QString &reason);
     void opened();
@@ -65,6 +71,7 @@ private:
     QCoro::Task<> pump();
     void kick();
     void setWaiting(int waiting);
+    void forget(qint64 entryId);
     void setSending(bool sending);
 
     std::shared_ptr<UserState> m_state;
@@ -72,5 +79,6 @@ private:
     quint64 m_openings = 0;
     bool m_sending = false;
     int m_waiting = 0;
+    QList<OutboxEntry> m_entries; // what waits in the open state file
     QTimer m_retry;
 };

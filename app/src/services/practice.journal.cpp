@@ -7,29 +7,20 @@
 #include "http/http.history.h"
 #include "http/json.decode.h"
 #include "outbox.service.h"
+#include "schedule.fold.h"
+#include "waiting.replay.h"
 
 #include <memory>
 
 namespace {
 
-std::optional<PracticeChange> gradeOf(const OutboxEntry &entry)
+QList<JournalRow> rowsOf(const QStringList &texts)
 {
-    try {
-        const Practice graded = Practice::fromJson(decodeJsonObject(entry.body));
-        return PracticeChange(0, graded.itemId(), graded.schedule());
-    } catch (const std::exception &error) {
-        d(QStringLiteral("a waiting change the journal cannot read: ") + QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
-}
-
-QList<PracticeChange> rowsOf(const QStringList &texts)
-{
-    QList<PracticeChange> rows;
+    QList<JournalRow> rows;
     rows.reserve(texts.size());
     for (const QString &text : texts) {
         try {
-            rows.append(PracticeChange::fromJson(decodeJsonObject(text)));
+            rows.append(PracticeHistory::rowOf(decodeJsonObject(text)));
         } catch (const std::exception &error) {
             d(QStringLiteral("a kept journal row cannot be read: ") + QString::fromUtf8(error.what()));
         }
@@ -37,28 +28,49 @@ QList<PracticeChange> rowsOf(const QStringList &texts)
     return rows;
 }
 
-} // namespace
-
-void PracticeJournal::applyWaiting(QList<PracticeChange> &rows, const QList<OutboxEntry> &waiting)
+class JournalOnto : public WaitingReplay::Target
 {
-    for (const OutboxEntry &entry : waiting) {
-        const bool grade = entry.kind == QLatin1String("update");
-        if (!grade && entry.kind != QLatin1String("undo"))
-            continue;
-        const std::optional<PracticeChange> row = gradeOf(entry);
-        if (!row)
-            continue;
-        if (grade) {
-            rows.append(*row);
-            continue;
-        }
-        for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-            if (rows[i].itemId() == row->itemId() && rows[i].schedule().lastChange == row->schedule().lastChange) {
-                rows.removeAt(i);
+public:
+    explicit JournalOnto(QList<JournalRow> &rows) : m_rows(rows) {}
+
+    void grade(const GradeEvent &event) override
+    {
+        // The step from the item's last row keeps the row's schedule in line
+        // with what the list shows.
+        Schedule before;
+        for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+            if (m_rows[i].change.itemId() == event.itemId) {
+                before = m_rows[i].change.schedule();
                 break;
             }
         }
+        m_rows.append({event.id, PracticeChange(0, event.itemId, superMemo2(before, event.grade, event.at))});
     }
+    void undo(const QString &eventId, qint64, const std::optional<Schedule> &) override
+    {
+        m_rows.removeIf([&](const JournalRow &row) { return row.eventId == eventId; });
+    }
+    void remove(qint64) override {} // the journal keeps what was practised
+
+private:
+    QList<JournalRow> &m_rows;
+};
+
+} // namespace
+
+QList<PracticeChange> PracticeJournal::changes() const
+{
+    QList<PracticeChange> changes;
+    changes.reserve(rows.size());
+    for (const JournalRow &row : rows)
+        changes.append(row.change);
+    return changes;
+}
+
+void PracticeJournal::applyWaiting(QList<JournalRow> &rows, const QList<OutboxEntry> &waiting)
+{
+    JournalOnto target(rows);
+    WaitingReplay::onto(target, waiting);
 }
 
 QCoro::Task<PracticeJournal> PracticeJournal::load()
@@ -73,8 +85,8 @@ QCoro::Task<PracticeJournal> PracticeJournal::load()
         if (state && journal.complete) {
             QStringList texts;
             texts.reserve(journal.rows.size());
-            for (const PracticeChange &row : std::as_const(journal.rows))
-                texts.append(row.toJson());
+            for (const JournalRow &row : std::as_const(journal.rows))
+                texts.append(PracticeHistory::toJson(row));
             co_await JournalSnapshot(*state).replace(QDateTime::currentDateTimeUtc(), std::move(texts));
         } else if (state) {
             // A part that loaded is shown only when no whole copy is kept.

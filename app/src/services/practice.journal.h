@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/outbox.h"
-#include "db/practicechanges.db.h"
+#include "http/http.history.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 // the grades still waiting in the outbox on top.
 struct PracticeJournal
 {
-    QList<PracticeChange> rows; // oldest first
+    QList<JournalRow> rows; // oldest first
     // The server's whole journal came just now.
     bool complete = false;
     // When the rows are the kept copy: the time it was taken.
@@ -21,7 +21,10 @@ struct PracticeJournal
 
     static QCoro::Task<PracticeJournal> load();
 
+    // The practices alone, as the charts count them.
+    QList<PracticeChange> changes() const;
+
     // Applies the waiting changes in order: a grade adds its row, an undo
-    // takes back the row it names.
-    static void applyWaiting(QList<PracticeChange> &rows, const QList<OutboxEntry> &waiting);
+    // takes back the row of the event it names.
+    static void applyWaiting(QList<JournalRow> &rows, const QList<OutboxEntry> &waiting);
 };

@@ -17,6 +17,10 @@
 #include "outbox.service.h"
 #include "scripture/scripture.helper.h"
 #include "services/authenticated.service.h"
+#include "schedule.fold.h"
+#include "waiting.replay.h"
+
+#include <QUuid>
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -69,10 +73,18 @@ PracticeService::PracticeService(QObject *parent, OutboxService *outbox)
     , m_outbox(outbox ? outbox : (gi.isRegistered<OutboxService>() ? &OutboxService::g() : nullptr))
 {
     if (gi.isRegistered<AuthenticatedService>()) {
-        connect(&AuthenticatedService::g(), &AuthenticatedService::userChanged, this, [this] {
-            if (!AuthenticatedService::g().isAuthenticated())
+        const auto follow = [this] {
+            const auto &user = AuthenticatedService::g().user();
+            const std::optional<qint64> id = user ? std::optional(user->id) : std::nullopt;
+            if (id == m_userId)
+                return;
+            const bool hadUser = m_userId.has_value();
+            m_userId = id;
+            if (hadUser)
                 forgetUser();
-        });
+        };
+        connect(&AuthenticatedService::g(), &AuthenticatedService::userChanged, this, follow);
+        follow();
     }
     m_retryLoad.setSingleShot(true);
     connect(&m_retryLoad, &QTimer::timeout, this, &PracticeService::reload);
@@ -82,20 +94,28 @@ PracticeService::PracticeService(QObject *parent, OutboxService *outbox)
             reload();
     });
     if (m_outbox) {
-        connect(m_outbox, &OutboxService::delivered, this,
-                [this](const QString &kind, qint64 itemId, const QString &answer) {
-                    if (kind == QLatin1String("create"))
-                        adoptServerSchedule(itemId, answer);
-                });
+        connect(m_outbox, &OutboxService::delivered, this, [this](const OutboxEntry &entry, const QString &answer) {
+            if (entry.kind != ChangeKind::remove)
+                adoptServerSchedule(answer);
+        });
     }
 }
 
-QCoro::Task<> PracticeService::submit(QString kind, qint64 itemId, QString body)
+QCoro::Task<> PracticeService::submit(ChangeKind kind, qint64 itemId, QString body)
 {
     if (m_outbox)
-        co_await m_outbox->enqueue(std::move(kind), itemId, std::move(body));
+        co_await m_outbox->enqueue(kind, itemId, std::move(body));
     else
-        OutboxService::sendUnkept(std::move(kind), itemId, std::move(body));
+        OutboxService::sendUnkept(kind, itemId, std::move(body));
+}
+
+QList<PracticeWithItemWithTags> PracticeService::served(QList<PracticeWithItemWithTags> list)
+{
+    for (const PracticeWithItemWithTags &entry : std::as_const(list))
+        m_served.insert(entry.itemWithTags.item.id(), entry.practice);
+    if (m_outbox)
+        ListSnapshot::applyPending(list, m_outbox->waitingNow());
+    return list;
 }
 
 QCoro::Task<> PracticeService::keepInSnapshot(qint64 itemId)
@@ -103,7 +123,9 @@ QCoro::Task<> PracticeService::keepInSnapshot(qint64 itemId)
     const std::shared_ptr<UserState> state = m_outbox ? m_outbox->heldState() : nullptr;
     if (!state)
         co_return;
-    const std::optional<PracticeWithItemWithTags> entry = getItem(itemId);
+    std::optional<PracticeWithItemWithTags> entry = getItem(itemId);
+    if (entry && m_served.contains(itemId))
+        entry->practice = m_served.value(itemId);
     try {
         if (entry)
             co_await ListSnapshot::put(*state, *entry);
@@ -150,6 +172,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
     m_loading = true;
     // Replaced while loading (tests swap services): its state is gone.
     const QPointer<PracticeService> alive(this);
+    const quint64 generation = m_generation;
     QList<PracticeWithItemWithTags> list;
     std::exception_ptr failure;
     try {
@@ -157,8 +180,8 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::getAll()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive)
-        co_return list;
+    if (!alive || stale(generation))
+        co_return QList<PracticeWithItemWithTags>();
     m_loading = false;
     Q_EMIT loaded();
     if (failure)
@@ -183,6 +206,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::loadAll()
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::resolveAll(QList<PracticeWithItemWithTags> entries)
 {
     const QPointer<PracticeService> alive(this);
+    const quint64 generation = m_generation;
     QList<ItemWithTags> items;
     items.reserve(entries.size());
     for (const PracticeWithItemWithTags &entry : entries)
@@ -190,7 +214,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::resolveAll(QList<P
     items = co_await ScriptureHelper::resolveAll(std::move(items));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         entries[i].itemWithTags = items[i];
-        if (alive)
+        if (alive && !stale(generation))
             store(entries[i]);
     }
     co_return entries;
@@ -213,11 +237,12 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsF
 QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fetchFromServer()
 {
     const QPointer<PracticeService> alive(this);
+    const quint64 generation = m_generation;
     // Changes made before go first, so the list that comes back holds them.
     if (m_outbox)
         co_await m_outbox->sendNow();
     std::optional<QList<PracticeWithItemWithTags>> remote = co_await HttpPractice::load();
-    if (!alive)
+    if (!alive || stale(generation))
         co_return std::nullopt;
     if (!remote) {
         ++m_failedLoads;
@@ -236,23 +261,29 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fet
         } catch (const std::exception &error) {
             d(QStringLiteral("snapshot unreadable: ") + QString::fromUtf8(error.what()));
         }
+        if (!alive || stale(generation))
+            co_return std::nullopt;
     }
-    if (m_outbox)
-        ListSnapshot::applyPending(*remote, co_await m_outbox->pending());
     m_practices.clear();
     m_order.clear();
+    m_served.clear();
+    *remote = served(std::move(*remote));
     QCoro::Task<> replace = db().practiceListDao().replaceAll(rowsOf(*remote));
     co_await std::move(replace);
-    if (!alive)
+    if (!alive || stale(generation))
         co_return std::nullopt;
     m_loadedFromRemote = true;
-    const QList<PracticeWithItemWithTags> list = co_await resolveAll(*remote);
-    if (!alive)
+    QList<PracticeWithItemWithTags> list = co_await resolveAll(*remote);
+    if (!alive || stale(generation))
         co_return std::nullopt;
     setLoadState(false, std::nullopt);
     if (state && m_outbox && state == m_outbox->state()) {
+        // The snapshot keeps the server's schedules; what waits goes on top when it is read.
+        QList<PracticeWithItemWithTags> kept = list;
+        for (PracticeWithItemWithTags &entry : kept)
+            entry.practice = m_served.value(entry.itemWithTags.item.id(), entry.practice);
         try {
-            co_await ListSnapshot::replace(*state, list);
+            co_await ListSnapshot::replace(*state, kept);
         } catch (const std::exception &error) {
             d(QStringLiteral("snapshot not kept: ") + QString::fromUtf8(error.what()));
         }
@@ -263,6 +294,7 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fet
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
 {
     const QPointer<PracticeService> alive(this);
+    const quint64 generation = m_generation;
     std::optional<ListSnapshot::Taken> snapshot;
     try {
         if (UserState *state = m_outbox ? m_outbox->state() : nullptr)
@@ -270,13 +302,10 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
     } catch (const std::exception &error) {
         d(QStringLiteral("snapshot unreadable: ") + QString::fromUtf8(error.what()));
     }
-    if (!alive || !snapshot)
+    if (!alive || !snapshot || stale(generation))
         co_return QList<PracticeWithItemWithTags>();
-    const QList<OutboxEntry> pending = co_await m_outbox->pending();
-    if (!alive)
-        co_return QList<PracticeWithItemWithTags>();
-    ListSnapshot::applyPending(snapshot->list, pending);
-    for (const PracticeWithItemWithTags &entry : snapshot->list)
+    snapshot->list = served(std::move(snapshot->list));
+    for (const PracticeWithItemWithTags &entry : std::as_const(snapshot->list))
         store(entry);
     cacheList(rowsOf(snapshot->list));
     setLoadState(true, snapshot->taken);
@@ -289,13 +318,14 @@ QCoro::Task<> PracticeService::reload()
         co_return;
     m_loading = true;
     const QPointer<PracticeService> alive(this);
+    const quint64 generation = m_generation;
     std::optional<QList<PracticeWithItemWithTags>> list;
     try {
         list = co_await fetchFromServer();
     } catch (const std::exception &error) {
         d(QStringLiteral("reloading the practice list failed: ") + QString::fromUtf8(error.what()));
     }
-    if (!alive)
+    if (!alive || stale(generation))
         co_return;
     m_loading = false;
     Q_EMIT loaded();
@@ -312,29 +342,26 @@ void PracticeService::setLoadState(bool failed, std::optional<QDateTime> offline
     Q_EMIT loadStateChanged();
 }
 
-void PracticeService::adoptServerSchedule(qint64 itemId, const QString &answer)
+void PracticeService::adoptServerSchedule(const QString &answer)
 {
-    const auto it = m_practices.find(itemId);
-    if (it == m_practices.end())
-        return;
     Practice stored;
     try {
         stored = Practice::fromJson(decodeJsonObject(answer));
     } catch (const std::exception &error) {
-        d(QStringLiteral("practice/Create answer unreadable: ") + QString::fromUtf8(error.what()));
+        d(QStringLiteral("the server's schedule is unreadable: ") + QString::fromUtf8(error.what()));
         return;
     }
-    const Schedule &current = it->practice.schedule();
-    const Schedule &kept = stored.schedule();
-    // A fresh schedule on both sides: only the time stamps differ.
-    if (current.grade == kept.grade && current.interval == kept.interval && current.repetition == kept.repetition
-        && current.ease == kept.ease)
+    const qint64 itemId = stored.itemId();
+    const auto it = m_practices.find(itemId);
+    if (it == m_practices.end())
         return;
-    const Practice local(0, itemId, kept);
-    it->practice = local;
-    storeSchedule(local);
-    keepInSnapshot(itemId);
-    Q_EMIT changed();
+    QList<PracticeWithItemWithTags> entry{*it};
+    entry.first().practice = Practice(0, itemId, stored.schedule());
+    entry = served(std::move(entry));
+    if (entry.isEmpty() || entry.first().practice.schedule() == it->practice.schedule())
+        return;
+    storeSchedule(entry.first().practice);
+    setSchedule(entry.first().practice);
 }
 
 QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
@@ -344,14 +371,19 @@ QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
     if (m_loading)
         co_await qCoro(this, &PracticeService::loaded);
     const qint64 id = itemWithTags.item.id();
+    const QPointer<PracticeService> alive(this);
+    // Kept for the server before it shows here.
+    if (notifyServer)
+        co_await submit(ChangeKind::add, id, QString::number(id));
     co_await itemWithTags.saveToDatabase();
     co_await db().practicesDao().create(Practices::getNew(id));
     const Practice practice = co_await db().practicesDao().get(id);
+    if (!alive)
+        co_return;
     store({practice, itemWithTags});
-    if (notifyServer) {
-        co_await submit(QStringLiteral("create"), id, QString::number(id));
+    m_served.insert(id, practice);
+    if (notifyServer)
         Q_EMIT addedToPractice(itemWithTags);
-    }
     keepInSnapshot(id);
     Q_EMIT changed();
 }
@@ -411,8 +443,11 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::copy(ItemWithTags edit
     const std::optional<ItemWithTags> answer = co_await HttpItem::copy(std::move(edited));
     if (!answer)
         co_return std::nullopt;
+    const qint64 copyId = answer->item.id();
+    // Grades that could not be sent before follow the entry to the copy.
+    if (m_outbox)
+        co_await m_outbox->repoint(originalId, copyId);
     const ItemWithTags stored = co_await ScriptureHelper::resolveContent(*answer);
-    const qint64 copyId = stored.item.id();
     co_await stored.saveToDatabase();
     // The user's own rows follow the entry to the copy.
     const auto moveRows = [originalId, copyId](SqlConnection &connection) {
@@ -427,8 +462,10 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::copy(ItemWithTags edit
     const qsizetype at = alive ? m_order.indexOf(originalId) : -1;
     if (at < 0)
         co_return stored; // the user signed out meanwhile
+    const Practice shown = m_practices.value(originalId).practice;
     m_practices.remove(originalId);
-    m_practices.insert(copyId, {practice, stored});
+    m_practices.insert(copyId, {Practice(0, copyId, shown.schedule()), stored});
+    m_served.insert(copyId, Practice(0, copyId, m_served.take(originalId).schedule()));
     m_order.replace(at, copyId);
     keepInSnapshot(originalId);
     keepInSnapshot(copyId);
@@ -450,7 +487,7 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
     if (!m_practices.contains(itemId))
         throw std::runtime_error("the item is not on the practice list");
     const QPointer<PracticeService> alive(this);
-    co_await submit(QStringLiteral("delete"), itemId, QString());
+    co_await submit(ChangeKind::remove, itemId, QString());
     if (!alive)
         co_return;
     const auto it = m_practices.constFind(itemId);
@@ -463,6 +500,7 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
         co_return;
     Q_EMIT removedFromPractice(itemWithTags);
     m_practices.remove(itemId);
+    m_served.remove(itemId);
     m_order.removeOne(itemId);
     keepInSnapshot(itemId);
     Q_EMIT changed();
@@ -475,31 +513,49 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
 
 QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint64 grade)
 {
+    const auto it = m_practices.constFind(itemId);
+    if (it == m_practices.cend())
+        throw std::runtime_error("the item is not on the practice list");
     const QPointer<PracticeService> alive(this);
+    const GradeEvent event{QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, grade,
+                           QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)};
     GradedPractice graded;
-    graded.before = co_await db().practicesDao().get(itemId);
-    graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade);
-    graded.after = co_await db().practicesDao().get(itemId);
+    graded.eventId = event.id;
+    graded.before = it->practice;
+    graded.after = Practice(graded.before.userId(), itemId, superMemo2(graded.before.schedule(), grade, event.at));
+    try {
+        co_await submit(ChangeKind::grade, itemId, WaitingReplay::gradeBody(event));
+    } catch (const std::exception &error) {
+        throw std::runtime_error(std::string("the grade was not saved: ") + error.what());
+    }
     if (!alive)
         co_return graded;
     setSchedule(graded.after);
-    co_await submit(QStringLiteral("update"), itemId, graded.after.toJson());
-    if (alive)
-        keepInSnapshot(itemId);
+    try {
+        graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade, event.at);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the grade is kept but not in this run's cache: ") + QString::fromUtf8(error.what()));
+    }
     co_return graded;
 }
 
 QCoro::Task<> PracticeService::undoPractice(GradedPractice graded)
 {
     const QPointer<PracticeService> alive(this);
-    co_await db().practicesDao().restore(graded.before, graded.changeId);
+    // Sent after the grade it takes back, so the server always sees both in order.
+    try {
+        co_await submit(ChangeKind::undo, graded.itemId(), WaitingReplay::undoBody(graded.eventId, graded.before.schedule()));
+    } catch (const std::exception &error) {
+        throw std::runtime_error(std::string("the grade was not taken back: ") + error.what());
+    }
     if (!alive)
         co_return;
     setSchedule(graded.before);
-    // Sent after the grade it takes back, so the server always sees both in order.
-    co_await submit(QStringLiteral("undo"), graded.itemId(), graded.after.toJson());
-    if (alive)
-        keepInSnapshot(graded.itemId());
+    try {
+        co_await db().practicesDao().restore(graded.before, graded.changeId);
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the undo is kept but not in this run's cache: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 void PracticeService::setSchedule(const Practice &practice)
@@ -513,7 +569,14 @@ void PracticeService::setSchedule(const Practice &practice)
 
 QCoro::Task<> PracticeService::forgetUser()
 {
+    ++m_generation;
+    // A load for the user who left ends unheard; the next user's starts anew.
+    if (m_loading) {
+        m_loading = false;
+        Q_EMIT loaded();
+    }
     m_practices.clear();
+    m_served.clear();
     m_order.clear();
     m_loadedFromRemote = false;
     m_retryLoad.stop();

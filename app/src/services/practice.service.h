@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/outbox.h"
 #include "globals/service.registry.h"
 #include "graded.practice.h"
 #include "http/practice.with.item.with.tags.h"
@@ -51,11 +52,12 @@ public:
     bool contains(qint64 itemId) const { return m_practices.contains(itemId); }
     std::optional<PracticeWithItemWithTags> getItem(qint64 itemId) const;
 
-    // One graded practice: the SuperMemo-2 step on the local row, the entry's
-    // schedule refreshed, and the new row committed to the outbox.
+    // One graded practice: the grade event is committed to the outbox first;
+    // only then does the entry take the SuperMemo-2 step (and the local row
+    // with it). Throws, with nothing changed, when it could not be committed.
     QCoro::Task<GradedPractice> updatePractice(qint64 itemId, qint64 grade);
-    // Takes a graded practice back: the earlier schedule returns, the journal
-    // row goes, and the undo is committed to the outbox behind the grade.
+    // Takes a graded practice back the same way: the undo is committed behind
+    // the grade, then the earlier schedule returns and the journal row goes.
     QCoro::Task<> undoPractice(GradedPractice graded);
 
     // Loads the list from the server again (after the outbox), replacing
@@ -86,7 +88,13 @@ private:
     QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> fetchFromServer();
     QCoro::Task<QList<PracticeWithItemWithTags>> fromSnapshot();
     void setLoadState(bool failed, std::optional<QDateTime> offlineSince);
-    void adoptServerSchedule(qint64 itemId, const QString &answer);
+    // The server's schedule for an item after it took a change, with what
+    // still waits shown on top.
+    void adoptServerSchedule(const QString &answer);
+    // The entries as the server last gave them, with the waiting changes on top.
+    QList<PracticeWithItemWithTags> served(QList<PracticeWithItemWithTags> list);
+    // A load that began before the user changed is not theirs.
+    bool stale(quint64 generation) const { return generation != m_generation; }
     QCoro::Task<QList<PracticeWithItemWithTags>> resolveAll(QList<PracticeWithItemWithTags> entries);
     void store(const PracticeWithItemWithTags &entry);
     QList<PracticeWithItemWithTags> values() const;
@@ -95,14 +103,20 @@ private:
     QCoro::Task<> forgetUser();
 
     // Through the outbox; without one, sent at once and not kept.
-    QCoro::Task<> submit(QString kind, qint64 itemId, QString body);
-    // Not awaited: the entry as it stands now (none: removed) goes into the
-    // snapshot, so the next offline start shows it. A failure is logged.
+    QCoro::Task<> submit(ChangeKind kind, qint64 itemId, QString body);
+    // Not awaited: the entry as the server last gave it (none: removed) goes
+    // into the snapshot, so the next offline start shows it with what waits
+    // on top. A failure is logged.
     QCoro::Task<> keepInSnapshot(qint64 itemId);
 
     QPointer<OutboxService> m_outbox;
     QList<qint64> m_order;
     QHash<qint64, PracticeWithItemWithTags> m_practices;
+    // Each entry's schedule as the server last gave it (or as added here).
+    QHash<qint64, Practice> m_served;
+    // Counts the users signed in this run, so answers for one who left are dropped.
+    quint64 m_generation = 0;
+    std::optional<qint64> m_userId;
     bool m_loadedFromRemote = false;
     bool m_loading = false; // a getAll is filling the list
     bool m_loadFailed = false;

@@ -71,7 +71,7 @@ QCoro::Task<> StatsScreen::load()
                 : journal.keptAt ? QStringLiteral("kept")
                 : journal.rows.isEmpty() ? QStringLiteral("missing")
                                          : QStringLiteral("partial");
-    m_stats = PracticeStats::from(journal.rows, schedules, m_clock());
+    m_stats = PracticeStats::from(journal.changes(), schedules, m_clock());
     m_loading = false;
     Q_EMIT changed();
 }
