@@ -42,6 +42,8 @@ ItemWithTags sampleItem()
 
 } // namespace
 
+using namespace Qt::StringLiterals;
+
 class HttpEndpointsTest : public QObject
 {
     Q_OBJECT
@@ -178,19 +180,38 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests().at(1).path, QByteArray("practice/Delete/12"));
     }
 
-    void practiceUpdateSendsTheRow()
+    // Each waiting change goes on the route its kind maps to; the item column
+    // names the item, and an undo sends the event id alone.
+    void waitingChangesTakeTheirRoutes_data()
     {
-        const Practice graded(0, 12, Schedule{1, 1, 0, 1.96, QStringLiteral("2024-03-05T14:07:09.123456Z")});
-        blockingWait(HttpPractice::update(graded));
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("sent");
+        const QString event = R"({"id":"7d0f4a8e-3b1c-4c55-9a43-2f6d2a9c1e01","itemId":3,"grade":4,"at":"2026-03-05T14:07:09.123Z"})";
+        QTest::newRow("add") << int(ChangeKind::add) << u"12"_s << QByteArray("POST") << QByteArray("practice/Create")
+                             << QByteArray("12");
+        QTest::newRow("grade") << int(ChangeKind::grade) << event << QByteArray("POST") << QByteArray("practice/Grade")
+                               << QByteArray(R"({"at":"2026-03-05T14:07:09.123Z","grade":4,"id":"7d0f4a8e-3b1c-4c55-9a43-2f6d2a9c1e01","itemId":12})");
+        QTest::newRow("undo") << int(ChangeKind::undo)
+                              << u"{\"id\":\"7d0f4a8e-3b1c-4c55-9a43-2f6d2a9c1e01\",\"before\":{\"grade\":0}}"_s
+                              << QByteArray("POST") << QByteArray("practice/Undo")
+                              << QByteArray(R"({"id":"7d0f4a8e-3b1c-4c55-9a43-2f6d2a9c1e01"})");
+        QTest::newRow("remove") << int(ChangeKind::remove) << QString() << QByteArray("DELETE")
+                                << QByteArray("practice/Delete/12") << QByteArray();
+    }
+
+    void waitingChangesTakeTheirRoutes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, body);
+        const HttpResponse response = blockingWait(HttpPractice::send(OutboxEntry{1, ChangeKind(kind), 12, body, {}, 0, {}, {}}));
+        QCOMPARE(response.statusCode, 200);
         const FaultServer::Request &request = m_server.requests().first();
-        QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.path, QByteArray("practice/Update"));
-        QVERIFY(request.header("Content-Type").startsWith("application/json"));
-        const QJsonObject expected{{QStringLiteral("userId"), 0}, {QStringLiteral("itemId"), 12},
-                                   {QStringLiteral("grade"), 1}, {QStringLiteral("interval"), 1},
-                                   {QStringLiteral("repetition"), 0}, {QStringLiteral("ease"), 1.96},
-                                   {QStringLiteral("lastChange"), QStringLiteral("2024-03-05T14:07:09.123456Z")}};
-        QCOMPARE(QJsonDocument::fromJson(request.body).object(), expected);
+        QTEST(request.method, "method");
+        QTEST(request.path, "path");
+        QTEST(request.body, "sent");
     }
 
     void signInRequestsAreAnonymous()

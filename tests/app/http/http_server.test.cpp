@@ -11,6 +11,7 @@
 #include "http/http.client.h"
 #include "http/http.item.h"
 #include "http/http.practice.h"
+#include "services/waiting.replay.h"
 #include "http/http.tag.h"
 #include "http/http.user.h"
 #include "scripture/scripture.helper.h"
@@ -22,6 +23,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -193,9 +195,13 @@ private Q_SLOTS:
         QVERIFY(listed);
         blockingWait(listed->saveToDatabase());
 
-        blockingWait(db().practicesDao().updatePractice(itemId, 1));
+        const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        blockingWait(db().practicesDao().updatePractice(itemId, 1, at));
         const Practice graded = blockingWait(db().practicesDao().get(itemId));
-        blockingWait(HttpPractice::update(graded));
+        const GradeEvent event{QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, 1, at};
+        const HttpResponse answer = blockingWait(
+            HttpPractice::send(OutboxEntry{1, ChangeKind::grade, itemId, WaitingReplay::gradeBody(event), {}, 0, {}, {}}));
+        QCOMPARE(answer.statusCode, 200);
 
         QVERIFY(m_server.restart());
         httpClient().setBaseUrl(m_server.baseUrl());

@@ -24,6 +24,7 @@
 #include "services/list.snapshot.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
+#include "services/waiting.replay.h"
 #include "storage/storage.container.h"
 
 #include "app.startup.h"
@@ -36,6 +37,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 
@@ -53,11 +55,18 @@ QList<qint64> idsOf(const QList<PracticeWithItemWithTags> &list)
     return ids;
 }
 
+// A grade event's body for the item, given now.
+QString gradeBody(qint64 itemId)
+{
+    return WaitingReplay::gradeBody({QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, 4,
+                                     QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+}
+
 QStringList kindsOf(const QList<OutboxEntry> &entries)
 {
     QStringList kinds;
     for (const OutboxEntry &entry : entries)
-        kinds.append(entry.kind);
+        kinds.append(storedName(entry.kind));
     return kinds;
 }
 
@@ -205,6 +214,7 @@ private Q_SLOTS:
         QTest::newRow("500") << QByteArray("500");
         QTest::newRow("429") << QByteArray("429");
         QTest::newRow("time-out") << QByteArray("time-out");
+        QTest::newRow("a proxy's 404 page") << QByteArray("404");
     }
 
     // Added, graded, added and removed while the server fails; after a
@@ -218,12 +228,12 @@ private Q_SLOTS:
         {
             Run run;
             QCOMPARE(blockingWait(run.practice->getAll()).size(), 0);
-            for (const QByteArray &path : {QByteArray("practice/Create"), QByteArray("practice/Update"),
+            for (const QByteArray &path : {QByteArray("practice/Create"), QByteArray("practice/Grade"),
                                            "practice/Delete/" + QByteArray::number(dropped.item.id())}) {
                 if (fault == "time-out")
                     m_faults.stall(path);
                 else if (fault != "unreachable")
-                    m_faults.answer(path, FaultServer::response(fault.toInt(), "busy"));
+                    m_faults.answer(path, FaultServer::response(fault.toInt(), "<html><body>busy</body></html>"));
             }
             httpClient().setBaseUrl(fault == "unreachable" ? FaultServer::unreachableUrl() : m_faults.baseUrl());
             httpClient().setTimeouts(300ms, 300ms);
@@ -234,7 +244,7 @@ private Q_SLOTS:
             blockingWait(run.practice->remove(dropped.item.id()));
             run.settle();
             graded = run.practice->getItem(kept.item.id())->practice;
-            QCOMPARE(kindsOf(run.pending()), (QStringList{"create", "update", "create", "delete"}));
+            QCOMPARE(kindsOf(run.pending()), (QStringList{"create", "grade", "create", "delete"}));
             QCOMPARE(run.outbox->waiting(), 4);
             QVERIFY(run.pending().first().attempts >= 1);
         }
@@ -252,39 +262,47 @@ private Q_SLOTS:
     void refusalsAreShownOnceAndDropped_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("marked");
         QTest::addColumn<bool>("dropped");
-        QTest::newRow("403") << 403 << true;
-        QTest::newRow("404") << 404 << true;
-        QTest::newRow("400") << 400 << true;
-        QTest::newRow("408") << 408 << false;
-        QTest::newRow("503") << 503 << false;
+        QTest::newRow("403") << 403 << true << true;
+        QTest::newRow("404") << 404 << true << true;
+        QTest::newRow("400") << 400 << true << true;
+        QTest::newRow("408") << 408 << true << false;
+        QTest::newRow("503") << 503 << true << false;
+        QTest::newRow("a proxy's 404") << 404 << false << false;
+        QTest::newRow("a proxy's 403") << 403 << false << false;
     }
 
     // A refused change leaves the outbox with the server's reason, once; the
-    // next change goes on. A change that waits blocks the ones behind it.
+    // next change goes on. A change that waits blocks the ones behind it. A
+    // 4xx the server did not mark as its own keeps the change.
     void refusalsAreShownOnceAndDropped()
     {
         QFETCH(int, status);
+        QFETCH(bool, marked);
         QFETCH(bool, dropped);
         httpClient().setBaseUrl(m_faults.baseUrl());
-        m_faults.answer("practice/Update", FaultServer::response(status, "not on your list"));
+        m_faults.answer("practice/Grade",
+                        marked ? FaultServer::response(status, R"({"error":"not on your list"})",
+                                                       {{"Content-Type", "application/json"}, {"Kardia-Refusal", "1"}})
+                               : FaultServer::response(status, "<html><body>not on your list</body></html>"));
         m_faults.answer("practice/Delete/7", FaultServer::response(200, ""));
         Run run;
         QSignalSpy refused(run.outbox.get(), &OutboxService::refused);
-        blockingWait(run.outbox->enqueue(QStringLiteral("update"), 7, QStringLiteral("{\"itemId\":7}")));
-        blockingWait(run.outbox->enqueue(QStringLiteral("delete"), 7, QString()));
+        blockingWait(run.outbox->enqueue(ChangeKind::grade, 7, gradeBody(7)));
+        blockingWait(run.outbox->enqueue(ChangeKind::remove, 7, QString()));
         run.settle();
 
         QCOMPARE(run.outbox->waiting(), dropped ? 0 : 2);
         QCOMPARE(refused.size(), dropped ? 1 : 0);
         if (dropped)
-            QVERIFY(refused.first().first().toString().contains(QLatin1String("not on your list")));
+            QVERIFY(refused.first().first().toString().endsWith(QLatin1String(": not on your list")));
         QList<QByteArray> paths;
         for (const auto &request : m_faults.requests())
             paths.append(request.path);
         QCOMPARE(paths.contains("practice/Delete/7"), dropped);
         if (dropped)
-            QCOMPARE(paths.count("practice/Update"), 1);
+            QCOMPARE(paths.count("practice/Grade"), 1);
     }
 
     // The server unreachable at start: the list is the snapshot of the last
@@ -392,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished());
         blockingWait(initDatabase());
 
-        QCOMPARE(kindsOf(blockingWait(OutboxService::g().pending())), QStringList{QStringLiteral("update")});
+        QCOMPARE(kindsOf(blockingWait(OutboxService::g().pending())), QStringList{QStringLiteral("grade")});
         QCOMPARE(scheduleOf(*serverPractice(id)), before);
         blockingWait(OutboxService::g().sendNow());
         QCOMPARE(blockingWait(OutboxService::g().pending()).size(), 0);
@@ -496,7 +514,7 @@ private Q_SLOTS:
                 UserState state(writer, path);
                 blockingWait(state.open());
                 for (int i = 0; i < 200; ++i)
-                    blockingWait(Outbox(state).add(QStringLiteral("update"), i, QString(900, u'g')));
+                    blockingWait(Outbox(state).add(ChangeKind::grade, i, QString(900, u'g')));
                 blockingWait(state.database().run([](SqlConnection &c) { c.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }));
             }
             if (damage == "truncated")
@@ -507,7 +525,7 @@ private Q_SLOTS:
         blockingWait(state.open());
         QCOMPARE(keptAside(path).size(), 1);
         QCOMPARE(blockingWait(Outbox(state).count()), 0);
-        blockingWait(Outbox(state).add(QStringLiteral("delete"), 1, QString()));
+        blockingWait(Outbox(state).add(ChangeKind::remove, 1, QString()));
         QCOMPARE(blockingWait(Outbox(state).count()), 1);
     }
 
@@ -525,7 +543,7 @@ private Q_SLOTS:
             blockingWait(second.open());
             blockingWait(std::move(opening));
             QVERIFY2(keptAside(path).isEmpty(), qPrintable(keptAside(path).join(u' ')));
-            blockingWait(Outbox(first).add(QStringLiteral("update"), 1, QStringLiteral("{}")));
+            blockingWait(Outbox(first).add(ChangeKind::grade, 1, gradeBody(1)));
             QCOMPARE(blockingWait(Outbox(second).count()), 1);
         }
     }
@@ -538,7 +556,7 @@ private Q_SLOTS:
         {
             UserState state(900003, path);
             blockingWait(state.open());
-            blockingWait(Outbox(state).add(QStringLiteral("update"), 3, QStringLiteral("{}")));
+            blockingWait(Outbox(state).add(ChangeKind::grade, 3, gradeBody(3)));
             QCOMPARE(blockingWait(state.database().run([](SqlConnection &c) {
                          return c.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
                      })),
@@ -550,23 +568,26 @@ private Q_SLOTS:
         }
         UserState reopened(900003, path);
         blockingWait(reopened.open());
-        QCOMPARE(kindsOf(blockingWait(Outbox(reopened).all())), QStringList{QStringLiteral("update")});
+        QCOMPARE(kindsOf(blockingWait(Outbox(reopened).all())), QStringList{QStringLiteral("grade")});
         QVERIFY(keptAside(path).isEmpty());
     }
 
-    // A file from before the kept journal keeps its outbox, and gains the
-    // journal, which outlives the connection like the rest.
-    void earlierStateGainsTheJournal()
+    // A file from an earlier version keeps its outbox and is brought up to
+    // date: it gains the journal, and its waiting rows become grade events,
+    // an undo naming the grade it takes back by the grade's new id.
+    void earlierStateIsBroughtUpToDate()
     {
         const QString path = UserState::filePathFor(900004);
         UserState::remove(path);
         {
             UserState state(900004, path);
             blockingWait(state.open());
-            blockingWait(Outbox(state).add(QStringLiteral("update"), 4, QStringLiteral("{}")));
-            QVERIFY(!blockingWait(JournalSnapshot(state).load()));
             blockingWait(state.database().run([](SqlConnection &c) {
                 c.exec(QStringLiteral("DROP TABLE journal"));
+                const QString row = QStringLiteral(R"({"userId":0,"itemId":4,"grade":5,"interval":1,"repetition":1,"ease":2.6,"lastChange":"2026-03-01T10:00:00.000Z"})");
+                for (const QString &kind : {QStringLiteral("update"), QStringLiteral("undo")})
+                    c.exec(QStringLiteral("INSERT INTO outbox (kind, item_id, body, created, next_attempt) VALUES (?, 4, ?, '', '')"),
+                           {kind, row});
                 c.exec(QStringLiteral("PRAGMA user_version = 1"));
             }));
         }
@@ -574,7 +595,13 @@ private Q_SLOTS:
         {
             UserState state(900004, path);
             blockingWait(state.open());
-            QCOMPARE(kindsOf(blockingWait(Outbox(state).all())), QStringList{QStringLiteral("update")});
+            const QList<OutboxEntry> waiting = blockingWait(Outbox(state).all());
+            QCOMPARE(kindsOf(waiting), (QStringList{QStringLiteral("grade"), QStringLiteral("undo")}));
+            const std::optional<GradeEvent> grade = WaitingReplay::gradeOf(waiting.at(0));
+            QVERIFY(grade);
+            QCOMPARE(grade->grade, 5);
+            QCOMPARE(grade->at, QStringLiteral("2026-03-01T10:00:00.000Z"));
+            QCOMPARE(WaitingReplay::undoneEventOf(waiting.at(1)), grade->id);
             blockingWait(JournalSnapshot(state).replace(taken, {QStringLiteral("{\"a\":1}"), QStringLiteral("{\"b\":2}")}));
         }
         UserState reopened(900004, path);

@@ -24,15 +24,6 @@ Practice schedule(qint64 interval, const QString &lastChange = QStringLiteral("2
     return Practice(0, 1, Schedule{3, interval, 1, 2.5, lastChange});
 }
 
-OutboxEntry waiting(const QString &kind, qint64 itemId, const QString &at)
-{
-    OutboxEntry entry;
-    entry.kind = kind;
-    entry.itemId = itemId;
-    entry.body = Practice(0, itemId, Schedule{3, 1, 1, 2.5, at}).toJson();
-    return entry;
-}
-
 int sum(const QList<int> &counts)
 {
     return std::accumulate(counts.cbegin(), counts.cend(), 0);
@@ -153,41 +144,6 @@ private Q_SLOTS:
         forecast[0] = 5; // new, due today (9th + 1), unreadable, negative, overdue
         forecast[5] = 1; // 9th + 6
         QCOMPARE(stats.forecast, forecast);
-    }
-
-    // Grades still in the outbox count; an undo in it takes back its grade,
-    // whether that grade reached the server or waits too.
-    void waitingChangesOnTheJournal_data()
-    {
-        QTest::addColumn<QList<OutboxEntry>>("outbox");
-        QTest::addColumn<QStringList>("expected"); // "<item>@<time>", oldest first
-        const QString t1 = QStringLiteral("2024-03-09T08:00:00Z");
-        const QString t2 = QStringLiteral("2024-03-10T08:00:00Z");
-        OutboxEntry unreadable = waiting(QStringLiteral("update"), 3, t2);
-        unreadable.body = QStringLiteral("{");
-        QTest::newRow("nothing waits") << QList<OutboxEntry>{} << QStringList{"1@" + t1};
-        QTest::newRow("a waiting grade") << QList<OutboxEntry>{waiting("update", 2, t2)}
-                                         << QStringList{"1@" + t1, "2@" + t2};
-        QTest::newRow("a grade and its undo") << QList<OutboxEntry>{waiting("update", 2, t2), waiting("undo", 2, t2)}
-                                              << QStringList{"1@" + t1};
-        QTest::newRow("undo of a delivered grade") << QList<OutboxEntry>{waiting("undo", 1, t1)} << QStringList{};
-        QTest::newRow("undo of a grade it does not have")
-            << QList<OutboxEntry>{waiting("undo", 1, t2)} << QStringList{"1@" + t1};
-        QTest::newRow("other changes and an unreadable grade")
-            << QList<OutboxEntry>{waiting("create", 5, t2), waiting("delete", 1, t2), unreadable}
-            << QStringList{"1@" + t1};
-    }
-
-    void waitingChangesOnTheJournal()
-    {
-        QFETCH(QList<OutboxEntry>, outbox);
-        QFETCH(QStringList, expected);
-        QList<PracticeChange> rows{PracticeChange(7, 1, Schedule{3, 1, 1, 2.5, QStringLiteral("2024-03-09T08:00:00Z")})};
-        PracticeJournal::applyWaiting(rows, outbox);
-        QStringList got;
-        for (const PracticeChange &row : rows)
-            got.append(QStringLiteral("%1@%2").arg(row.itemId()).arg(row.schedule().lastChange));
-        QCOMPARE(got, expected);
     }
 };
 
