@@ -1,6 +1,7 @@
 #include "api.server.h"
 
 #include "bible.versions.h"
+#include "error.answer.h"
 #include "listener.h"
 #include "http.error.h"
 #include "item.copy.h"
@@ -41,6 +42,13 @@ QByteArray cookieValue(const QHttpServerRequest &request, const QByteArray &name
             return pair.mid(equals + 1).trimmed();
     }
     return {};
+}
+
+// Answers are per user and change with every write: never cache them.
+void withCommonHeaders(QHttpServerResponse &response)
+{
+    response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
 }
 
 QHttpServerResponse text(const QString &body, Status status)
@@ -147,17 +155,17 @@ void ApiServer::addRoutes()
     for (const Route &route : routes())
         std::visit([&](auto handler) { addRoute(route, handler); }, route.handler);
     m_http.route(QStringLiteral("/health"), Method::Get, [this] { return m_health.answer(); });
-    m_http.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+    // An unknown path or method is this server's refusal too, marked as such.
+    m_http.setMissingHandler([this](const QHttpServerRequest &, QHttpServerResponder &&responder) {
         // One label for every unmatched path, so no client can add series.
         countRequest(QStringLiteral("unmatched"), int(Status::NotFound));
-        responder.write(QByteArrayLiteral("no such endpoint"), QByteArrayLiteral("text/plain; charset=utf-8"),
-                        Status::NotFound);
+        auto response = ErrorAnswer::response(Status::NotFound, QStringLiteral("no such endpoint"));
+        withCommonHeaders(response);
+        response.write(std::move(responder));
     });
     m_http.afterRequest([this](QHttpServerResponse &&response, const QHttpServerRequest &request) {
         countRequest(ServerMetrics::routeLabel(request.url().path()), int(response.statusCode()));
-        // Answers are per user and change with every write: never cache them.
-        response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-        response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
+        withCommonHeaders(response);
         return std::move(response);
     });
 }
@@ -220,22 +228,22 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
-        auto response = text(error.reason(), error.status());
+        auto response = ErrorAnswer::response(error.status(), error.reason());
         if (error.retryAfterSeconds() > 0)
             response.setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(error.retryAfterSeconds()));
         return response;
     } catch (const DatabaseUnavailable &error) {
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "answered 503:" << error.what();
-        auto response = text(QStringLiteral("the database is unavailable; try again shortly"),
-                             Status::ServiceUnavailable);
+        auto response = ErrorAnswer::response(Status::ServiceUnavailable,
+                                              QStringLiteral("the database is unavailable; try again shortly"));
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("5"));
         return response;
     } catch (const std::exception &error) {
         // Logged for the operator; the client learns nothing of the inside.
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "failed:" << error.what();
-        return text(QStringLiteral("server error"), Status::InternalServerError);
+        return ErrorAnswer::response(Status::InternalServerError, QStringLiteral("server error"));
     }
 }
 

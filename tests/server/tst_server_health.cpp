@@ -100,6 +100,7 @@ private Q_SLOTS:
         reply = server.request("GET", "health");
         QCOMPARE(reply.status, 503);
         QCOMPARE(jsonObject(reply.body).value("databaseState"), "down");
+        QCOMPARE(errorReason(reply.body), "the database is unavailable; try again shortly");
         QCOMPARE(reply.headerValues("Retry-After"), QList<QByteArray>{"5"});
 
         makeReadable(file);
@@ -165,6 +166,9 @@ private Q_SLOTS:
         int status = 0;
         get(metrics.resolved(QUrl("health")), &status);
         QCOMPARE(status, 200);
+        // Its unknown paths are refused like the API's.
+        QCOMPARE(errorReason(get(metrics.resolved(QUrl("no/such/thing")), &status)), "no such endpoint");
+        QCOMPARE(status, 404);
     }
 
     void refusesToStartOnBadOptions_data()

@@ -240,7 +240,7 @@ private Q_SLOTS:
         for (auto *server : {&m_one, &m_two}) {
             const auto lost = server->request("GET", "tag/get", {}, session);
             QCOMPARE(lost.status, 503);
-            QCOMPARE(lost.body, QByteArray("the database is unavailable; try again shortly"));
+            QCOMPARE(errorReason(lost.body), "the database is unavailable; try again shortly");
             QCOMPARE(lost.headerValues("Retry-After"), QList<QByteArray>{"5"});
             QCOMPARE(server->request("GET", "tag/get", {}, session).status, 200);
         }

@@ -27,7 +27,7 @@ private Q_SLOTS:
             QCOMPARE(askCode(server, QString("user%1@example.org").arg(i)).status, 200);
         const auto refused = askCode(server, "user9@example.org");
         QCOMPARE(refused.status, 429);
-        QVERIFY(refused.body.contains("too many"));
+        QVERIFY(errorReason(refused.body).contains("too many"));
         QCOMPARE(refused.headerValues("Retry-After").size(), 1);
         QVERIFY(refused.headerValues("Retry-After").first().toInt() > 0);
         QVERIFY2(server.latestCode("user9@example.org").isEmpty(), "no mail past the limit");
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QCOMPARE(askCode(server, "first@example.org").status, 200);
         const auto refused = askCode(server, "second@example.org");
         QCOMPARE(refused.status, 503);
-        QVERIFY(refused.body.contains("try again"));
+        QVERIFY(errorReason(refused.body).contains("try again"));
         QCOMPARE(refused.headerValues("Retry-After"), QList<QByteArray>({"60"}));
         // The hanging delivery fails once the mail server goes, so the server stops at once.
         mailServer.reset();
