@@ -210,6 +210,9 @@ void ApiServer::addMetrics()
     m_metrics.addCounter("kardia_signin_mails_refused_total",
                          "Sign-in code requests refused by the per-address or per-client limits.",
                          [this] { return double(m_mailsRefused); });
+    m_metrics.addCounter("kardia_signin_tries_refused_total",
+                         "Sign-in codes not judged: the per-client, per-address or per-code limit of tries was reached.",
+                         [this] { return double(m_triesRefused); });
     m_metrics.addCounter("kardia_database_errors_total", "Failed statements and connections.",
                          [this] { return double(m_database.errorCount()); });
     m_metrics.addGauge("kardia_mail_outbox_messages", "Sign-in messages waiting: outbox files or the SMTP queue.",
@@ -308,11 +311,20 @@ QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
-    const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
-                                              JsonRequest::requireString(body, QStringLiteral("token")));
-    QHttpServerResponse response = json(WireJson::toJson(signIn.user));
-    response.addHeader(QByteArrayLiteral("Set-Cookie"),
-                       sessionCookie(signIn.sessionToken, m_proxy.client(request, m_secure).https));
+    const QString email = JsonRequest::requireString(body, QStringLiteral("email"));
+    const QString code = JsonRequest::requireString(body, QStringLiteral("token"));
+    const auto client = m_proxy.client(request, m_secure);
+    std::optional<SignInService::SignIn> signIn;
+    try {
+        m_signInLimits.countTry(client.address);
+        signIn = m_signIn.authenticate(email, code);
+    } catch (const HttpError &error) {
+        if (error.status() == Status::TooManyRequests)
+            ++m_triesRefused;
+        throw;
+    }
+    QHttpServerResponse response = json(WireJson::toJson(signIn->user));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn->sessionToken, client.https));
     return response;
 }
 

@@ -119,7 +119,8 @@ private Q_SLOTS:
         auto before = parseExposition(get(metrics));
         QVERIFY(!QTest::currentTestFailed());
         for (const char *name : {"kardia_signin_mails_sent_total", "kardia_signin_mails_refused_total",
-                                 "kardia_database_errors_total", "kardia_mail_outbox_messages"})
+                                 "kardia_signin_tries_refused_total", "kardia_database_errors_total",
+                                 "kardia_mail_outbox_messages"})
             QVERIFY2(before.contains(name), name);
 
         const auto cookie = server.signIn("ann@example.org");
@@ -160,6 +161,16 @@ private Q_SLOTS:
         QCOMPARE(server.request("POST", "user/emailAuthLink", toJson({{"email", "bob@example.org"}})).status, 429);
         const auto limited = parseExposition(get(metrics));
         QCOMPARE(limited.value("kardia_signin_mails_refused_total") - after.value("kardia_signin_mails_refused_total"), 1.0);
+        // A code tried past its wrong tries counts as a refused try.
+        const QString code = server.latestCode("bob@example.org");
+        const QString wrong = QString("%1").arg((code.toInt() + 1) % 10000, 4, 10, QChar('0'));
+        for (int n = 0; n < 5; ++n)
+            server.request("POST", "user/authenticate", toJson({{"email", "bob@example.org"}, {"token", wrong}}));
+        QCOMPARE(server.request("POST", "user/authenticate", toJson({{"email", "bob@example.org"}, {"token", code}})).status,
+                 429);
+        QCOMPARE(parseExposition(get(metrics)).value("kardia_signin_tries_refused_total")
+                     - limited.value("kardia_signin_tries_refused_total"),
+                 1.0);
 
         // The API's address does not serve them; the metrics address serves health too.
         QCOMPARE(server.request("GET", "metrics").status, 404);

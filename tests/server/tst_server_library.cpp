@@ -449,7 +449,8 @@ private Q_SLOTS:
             older.setDatabaseName(QDir(m_server.dataDir()).filePath("server.sqlite"));
             QVERIFY(older.open());
             QSqlQuery query(older);
-            for (const char *sql : {"DROP TABLE practice_history", "DROP TABLE library_version", "DROP INDEX practices_by_user",
+            for (const char *sql : {"DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
+                                    "DROP INDEX practices_by_user",
                                     "ALTER TABLE tags DROP COLUMN item_count", "PRAGMA user_version = 1"})
                 QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
             QVERIFY(query.exec("SELECT COUNT(*) FROM item_tags") && query.next() && query.value(0).toInt() > 20);

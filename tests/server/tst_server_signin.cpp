@@ -108,7 +108,8 @@ private Q_SLOTS:
             QCOMPARE(askCode("busy@example.org").status, 200);
         const auto refused = askCode("busy@example.org");
         QCOMPARE(refused.status, 429);
-        QVERIFY(!refused.body.isEmpty());
+        QVERIFY(!errorReason(refused.body).isEmpty());
+        QVERIFY(refused.headerValues("Retry-After").value(0).toInt() > 0);
         // Other addresses are not held up.
         QCOMPARE(askCode("calm@example.org").status, 200);
     }
