@@ -1,6 +1,7 @@
 #include "api.server.h"
 
 #include "bible.versions.h"
+#include "error.answer.h"
 #include "listener.h"
 #include "http.error.h"
 #include "item.copy.h"
@@ -41,6 +42,13 @@ QByteArray cookieValue(const QHttpServerRequest &request, const QByteArray &name
             return pair.mid(equals + 1).trimmed();
     }
     return {};
+}
+
+// Answers are per user and change with every write: never cache them.
+void withCommonHeaders(QHttpServerResponse &response)
+{
+    response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
 }
 
 QHttpServerResponse text(const QString &body, Status status)
@@ -148,17 +156,17 @@ void ApiServer::addRoutes()
     for (const Route &route : routes())
         std::visit([&](auto handler) { addRoute(route, handler); }, route.handler);
     m_http.route(QStringLiteral("/health"), Method::Get, [this] { return m_health.answer(); });
-    m_http.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+    // An unknown path or method is this server's refusal too, marked as such.
+    m_http.setMissingHandler([this](const QHttpServerRequest &, QHttpServerResponder &&responder) {
         // One label for every unmatched path, so no client can add series.
         countRequest(QStringLiteral("unmatched"), int(Status::NotFound));
-        responder.write(QByteArrayLiteral("no such endpoint"), QByteArrayLiteral("text/plain; charset=utf-8"),
-                        Status::NotFound);
+        auto response = ErrorAnswer::response(Status::NotFound, QStringLiteral("no such endpoint"));
+        withCommonHeaders(response);
+        response.write(std::move(responder));
     });
     m_http.afterRequest([this](QHttpServerResponse &&response, const QHttpServerRequest &request) {
         countRequest(ServerMetrics::routeLabel(request.url().path()), int(response.statusCode()));
-        // Answers are per user and change with every write: never cache them.
-        response.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-        response.setHeader(QByteArrayLiteral("X-Content-Type-Options"), QByteArrayLiteral("nosniff"));
+        withCommonHeaders(response);
         return std::move(response);
     });
 }
@@ -203,6 +211,9 @@ void ApiServer::addMetrics()
     m_metrics.addCounter("kardia_signin_mails_refused_total",
                          "Sign-in code requests refused by the per-address or per-client limits.",
                          [this] { return double(m_mailsRefused); });
+    m_metrics.addCounter("kardia_signin_tries_refused_total",
+                         "Sign-in codes not judged: the per-client, per-address or per-code limit of tries was reached.",
+                         [this] { return double(m_triesRefused); });
     m_metrics.addCounter("kardia_database_errors_total", "Failed statements and connections.",
                          [this] { return double(m_database.errorCount()); });
     m_metrics.addGauge("kardia_mail_outbox_messages", "Sign-in messages waiting: outbox files or the SMTP queue.",
@@ -221,22 +232,22 @@ QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const H
             throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
         return handler();
     } catch (const HttpError &error) {
-        auto response = text(error.reason(), error.status());
+        auto response = ErrorAnswer::response(error.status(), error.reason());
         if (error.retryAfterSeconds() > 0)
             response.setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(error.retryAfterSeconds()));
         return response;
     } catch (const DatabaseUnavailable &error) {
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "answered 503:" << error.what();
-        auto response = text(QStringLiteral("the database is unavailable; try again shortly"),
-                             Status::ServiceUnavailable);
+        auto response = ErrorAnswer::response(Status::ServiceUnavailable,
+                                              QStringLiteral("the database is unavailable; try again shortly"));
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("5"));
         return response;
     } catch (const std::exception &error) {
         // Logged for the operator; the client learns nothing of the inside.
         qCWarning(lcServer).noquote() << QVariant::fromValue(request.method()).toString() << request.url().path()
                                       << "failed:" << error.what();
-        return text(QStringLiteral("server error"), Status::InternalServerError);
+        return ErrorAnswer::response(Status::InternalServerError, QStringLiteral("server error"));
     }
 }
 
@@ -301,11 +312,20 @@ QHttpServerResponse ApiServer::emailAuthLink(const QHttpServerRequest &request)
 QHttpServerResponse ApiServer::authenticate(const QHttpServerRequest &request)
 {
     const auto body = JsonRequest::parseObject(request.body());
-    const auto signIn = m_signIn.authenticate(JsonRequest::requireString(body, QStringLiteral("email")),
-                                              JsonRequest::requireString(body, QStringLiteral("token")));
-    QHttpServerResponse response = json(WireJson::toJson(signIn.user));
-    response.addHeader(QByteArrayLiteral("Set-Cookie"),
-                       sessionCookie(signIn.sessionToken, m_proxy.client(request, m_secure).https));
+    const QString email = JsonRequest::requireString(body, QStringLiteral("email"));
+    const QString code = JsonRequest::requireString(body, QStringLiteral("token"));
+    const auto client = m_proxy.client(request, m_secure);
+    std::optional<SignInService::SignIn> signIn;
+    try {
+        m_signInLimits.countTry(client.address);
+        signIn = m_signIn.authenticate(email, code);
+    } catch (const HttpError &error) {
+        if (error.status() == Status::TooManyRequests)
+            ++m_triesRefused;
+        throw;
+    }
+    QHttpServerResponse response = json(WireJson::toJson(signIn->user));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), sessionCookie(signIn->sessionToken, client.https));
     return response;
 }
 

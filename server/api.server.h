@@ -132,6 +132,7 @@ private:
     ProxyTrust m_proxy;
     qint64 m_mailsSent = 0;
     qint64 m_mailsRefused = 0;
+    qint64 m_triesRefused = 0;
     QHash<QString, QByteArray> m_libraryAnswers;
     LibraryVersion m_libraryVersion;
     qint64 m_answersVersion = -1;

@@ -24,11 +24,14 @@ QHttpServerResponse Health::answer()
     if (up && !m_up)
         qCInfo(lcServer) << "health: the database answers again";
     m_up = up;
-    QHttpServerResponse response(QJsonObject{{QStringLiteral("status"), up ? QStringLiteral("ok") : QStringLiteral("unavailable")},
-                                             {QStringLiteral("database"), engine},
-                                             {QStringLiteral("databaseState"), up ? QStringLiteral("up") : QStringLiteral("down")}},
-                                 up ? QHttpServerResponder::StatusCode::Ok
-                                    : QHttpServerResponder::StatusCode::ServiceUnavailable);
+    QJsonObject state{{QStringLiteral("status"), up ? QStringLiteral("ok") : QStringLiteral("unavailable")},
+                      {QStringLiteral("database"), engine},
+                      {QStringLiteral("databaseState"), up ? QStringLiteral("up") : QStringLiteral("down")}};
+    // The reason where every other failing answer of the server has it.
+    if (!up)
+        state.insert(QStringLiteral("error"), QStringLiteral("the database is unavailable; try again shortly"));
+    QHttpServerResponse response(state, up ? QHttpServerResponder::StatusCode::Ok
+                                           : QHttpServerResponder::StatusCode::ServiceUnavailable);
     if (!up)
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("5"));
     return response;

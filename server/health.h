@@ -6,7 +6,8 @@ class Database;
 
 // "/health" for a load balancer or a supervisor: 200 while the database
 // answers, 503 while it does not. The body names the database's engine
-// and state only; the reason goes to the log, once per change of state.
+// and state, and while down the same "error" as the API's 503; the real
+// reason goes to the log only, once per change of state.
 class Health
 {
 public:

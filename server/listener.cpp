@@ -1,5 +1,7 @@
 #include "listener.h"
 
+#include "error.answer.h"
+
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,12 +32,8 @@ const QElapsedTimer &clock()
 
 QByteArray tooLargeAnswer()
 {
-    const QByteArray reason = QByteArrayLiteral("the body is larger than 1 MiB");
-    return "HTTP/1.1 413 Payload Too Large\r\n"
-           "Content-Type: text/plain; charset=utf-8\r\n"
-           "Content-Length: " + QByteArray::number(reason.size()) + "\r\n"
-           "Connection: close\r\n"
-           "\r\n" + reason;
+    return ErrorAnswer::raw(ErrorAnswer::Status::PayloadTooLarge, QByteArrayLiteral("Payload Too Large"),
+                            QStringLiteral("the body is larger than 1 MiB"));
 }
 
 void refuse(QTcpSocket *socket)

@@ -1,5 +1,6 @@
 #include "metrics.server.h"
 
+#include "error.answer.h"
 #include "health.h"
 #include "listener.h"
 #include "metrics.h"
@@ -14,6 +15,9 @@ MetricsServer::MetricsServer(const ServerMetrics &metrics, Health &health)
         return QHttpServerResponse(QByteArrayLiteral("text/plain; version=0.0.4; charset=utf-8"), metrics.exposition());
     });
     m_http.route(QStringLiteral("/health"), QHttpServerRequest::Method::Get, [&health] { return health.answer(); });
+    m_http.setMissingHandler([](const QHttpServerRequest &, QHttpServerResponder &&responder) {
+        ErrorAnswer::response(ErrorAnswer::Status::NotFound, QStringLiteral("no such endpoint")).write(std::move(responder));
+    });
 }
 
 quint16 MetricsServer::listen(const QHostAddress &address, quint16 port)

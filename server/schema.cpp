@@ -99,6 +99,13 @@ const QList<QStringList> steps = {{
                    " prev_last_change TEXT NOT NULL)"),
     QStringLiteral("CREATE INDEX practice_history_by_user ON practice_history (user_id, id)"),
 }, {
+    // Every wrong code per address for a day, whichever code it was meant
+    // for: a new code does not give a guesser new tries.
+    QStringLiteral("CREATE TABLE sign_in_failures ("
+                   " email TEXT NOT NULL,"
+                   " failed_at {int} NOT NULL)"),
+    QStringLiteral("CREATE INDEX sign_in_failures_by_email ON sign_in_failures (email, failed_at)"),
+}, {
     // Grades given as events: each keeps the id the application made for it,
     // once per user, and an undo marks it rather than deleting it, so a
     // repeated undo finds it and the item's first schedule stays known.

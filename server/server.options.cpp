@@ -1,5 +1,7 @@
 #include "server.options.h"
 
+#include "signin.service.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -99,6 +101,13 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
                                      QStringLiteral("Sign-in codes mailed in an hour in all (default %1).")
                                          .arg(defaults.signInLimits.overallPerHour),
                                      QStringLiteral("N"));
+    const QCommandLineOption triesPerClient(QStringLiteral("sign-in-tries-per-client"),
+                                            QStringLiteral("Sign-in codes tried, right or wrong, in an hour from one "
+                                                           "client address (an IPv6 /64 counts as one; default %1). "
+                                                           "Each address also gets at most %2 wrong codes a day.")
+                                                .arg(defaults.signInLimits.triesPerClientPerHour)
+                                                .arg(SignInService::maxWrongTriesPerDay),
+                                            QStringLiteral("N"));
     const QCommandLineOption mailQueue(QStringLiteral("mail-queue"),
                                        QStringLiteral("SMTP mails waiting or on their way at once; beyond it sign-in "
                                                       "answers 503 (default %1).")
@@ -114,8 +123,8 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
                                                        "X-Forwarded-Proto name the client and mark the session cookie "
                                                        "Secure; from anyone else they are ignored."),
                                         QStringLiteral("ADDRESS"));
-    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey, perClient, overall, mailQueue,
-                       metricsListen, trustProxy});
+    parser.addOptions({listen, data, database, smtpUrl, mailFrom, tlsCert, tlsKey, perClient, overall, triesPerClient,
+                       mailQueue, metricsListen, trustProxy});
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
         throw std::invalid_argument("unexpected argument " + parser.positionalArguments().first().toStdString());
@@ -154,6 +163,8 @@ ServerOptions ServerOptions::fromArguments(const QStringList &arguments)
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     options.signInLimits.perClientPerHour = positiveNumber(parser, perClient, defaults.signInLimits.perClientPerHour);
     options.signInLimits.overallPerHour = positiveNumber(parser, overall, defaults.signInLimits.overallPerHour);
+    options.signInLimits.triesPerClientPerHour =
+        positiveNumber(parser, triesPerClient, defaults.signInLimits.triesPerClientPerHour);
     options.mailQueue = positiveNumber(parser, mailQueue, defaults.mailQueue);
     return options;
 }

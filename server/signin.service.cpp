@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray codeHash(const QByteArray &salt, const QString &code)
@@ -47,11 +49,17 @@ void SignInService::requestCode(const QString &email)
     const QByteArray salt = Secrets::randomBytes(16);
 
     Transaction transaction(m_database);
+    // No code while none could be used.
+    checkWrongTries(address, now);
     m_database.run(QStringLiteral("DELETE FROM sign_in_requests WHERE requested_at <= ?"), {now - 3600});
-    const int recent = m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM sign_in_requests WHERE email = ?"),
-                                         {address}).toInt();
-    if (recent >= maxCodesPerHour)
-        throw tooManyRequests(QStringLiteral("too many codes asked for this address; try again later"));
+    auto recent = m_database.run(QStringLiteral("SELECT COUNT(*), MIN(requested_at) FROM sign_in_requests WHERE email = ?"),
+                                 {address});
+    recent.next();
+    if (recent.value(0).toInt() >= maxCodesPerHour)
+        throw HttpError(HttpError::Status::TooManyRequests,
+                        QStringLiteral("too many codes asked for this address; try again later"),
+                        std::max<qint64>(1, recent.value(1).toLongLong() + 3600 - now));
+    recent.finish();
     m_database.run(QStringLiteral("INSERT INTO sign_in_requests (email, requested_at) VALUES (?, ?)"), {address, now});
     m_database.run(QStringLiteral("INSERT INTO sign_in_codes (email, salt, code_hash, expires_at, failed_tries)"
                                   " VALUES (?, ?, ?, ?, 0) ON CONFLICT (email) DO UPDATE SET"
@@ -69,7 +77,22 @@ void SignInService::deleteExpired()
     Transaction transaction(m_database);
     m_database.run(QStringLiteral("DELETE FROM sign_in_codes WHERE expires_at <= ?"), {now});
     m_database.run(QStringLiteral("DELETE FROM sign_in_requests WHERE requested_at <= ?"), {now - 3600});
+    m_database.run(QStringLiteral("DELETE FROM sign_in_failures WHERE failed_at <= ?"), {now - wrongTriesSeconds});
     transaction.commit();
+}
+
+void SignInService::checkWrongTries(const QString &address, qint64 now) const
+{
+    auto failures = m_database.run(QStringLiteral("SELECT COUNT(*), MIN(failed_at) FROM sign_in_failures"
+                                                  " WHERE email = ? AND failed_at > ?"),
+                                   {address, now - wrongTriesSeconds});
+    failures.next();
+    // Rows go in only below the limit, under the write lock: the oldest
+    // one leaving the day frees a try.
+    if (failures.value(0).toInt() >= maxWrongTriesPerDay)
+        throw HttpError(HttpError::Status::TooManyRequests,
+                        QStringLiteral("too many wrong codes for this address today; try again later"),
+                        std::max<qint64>(1, failures.value(1).toLongLong() + wrongTriesSeconds - now));
 }
 
 SignInService::SignIn SignInService::authenticate(const QString &email, const QString &code)
@@ -78,6 +101,7 @@ SignInService::SignIn SignInService::authenticate(const QString &email, const QS
     const qint64 now = m_clock();
 
     Transaction transaction(m_database);
+    checkWrongTries(address, now);
     auto query = m_database.run(
         QStringLiteral("SELECT salt, code_hash, expires_at, failed_tries FROM sign_in_codes WHERE email = ?"), {address});
     if (!query.next())
@@ -95,6 +119,7 @@ SignInService::SignIn SignInService::authenticate(const QString &email, const QS
     if (!Secrets::constantTimeEquals(codeHash(salt, code), expected)) {
         m_database.run(QStringLiteral("UPDATE sign_in_codes SET failed_tries = failed_tries + 1 WHERE email = ?"),
                        {address});
+        m_database.run(QStringLiteral("INSERT INTO sign_in_failures (email, failed_at) VALUES (?, ?)"), {address, now});
         transaction.commit();
         throw HttpError::badRequest(QStringLiteral("wrong code"));
     }

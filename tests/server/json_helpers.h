@@ -21,6 +21,12 @@ inline QJsonArray jsonArray(const QByteArray &body)
     return QJsonDocument::fromJson(body).array();
 }
 
+// The reason the server gives with an error: its body is {"error": "…"}.
+inline QString errorReason(const QByteArray &body)
+{
+    return jsonObject(body).value("error").toString();
+}
+
 // An "item/Create" or "item/Update" body as the application writes it:
 // PascalCase members, tags given by id (0 for a new one) and title.
 inline QByteArray itemBody(qint64 id, const QString &title, const QString &content,

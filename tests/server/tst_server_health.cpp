@@ -100,6 +100,7 @@ private Q_SLOTS:
         reply = server.request("GET", "health");
         QCOMPARE(reply.status, 503);
         QCOMPARE(jsonObject(reply.body).value("databaseState"), "down");
+        QCOMPARE(errorReason(reply.body), "the database is unavailable; try again shortly");
         QCOMPARE(reply.headerValues("Retry-After"), QList<QByteArray>{"5"});
 
         makeReadable(file);
@@ -118,7 +119,8 @@ private Q_SLOTS:
         auto before = parseExposition(get(metrics));
         QVERIFY(!QTest::currentTestFailed());
         for (const char *name : {"kardia_signin_mails_sent_total", "kardia_signin_mails_refused_total",
-                                 "kardia_database_errors_total", "kardia_mail_outbox_messages"})
+                                 "kardia_signin_tries_refused_total", "kardia_database_errors_total",
+                                 "kardia_mail_outbox_messages"})
             QVERIFY2(before.contains(name), name);
 
         const auto cookie = server.signIn("ann@example.org");
@@ -159,12 +161,25 @@ private Q_SLOTS:
         QCOMPARE(server.request("POST", "user/emailAuthLink", toJson({{"email", "bob@example.org"}})).status, 429);
         const auto limited = parseExposition(get(metrics));
         QCOMPARE(limited.value("kardia_signin_mails_refused_total") - after.value("kardia_signin_mails_refused_total"), 1.0);
+        // A code tried past its wrong tries counts as a refused try.
+        const QString code = server.latestCode("bob@example.org");
+        const QString wrong = QString("%1").arg((code.toInt() + 1) % 10000, 4, 10, QChar('0'));
+        for (int n = 0; n < 5; ++n)
+            server.request("POST", "user/authenticate", toJson({{"email", "bob@example.org"}, {"token", wrong}}));
+        QCOMPARE(server.request("POST", "user/authenticate", toJson({{"email", "bob@example.org"}, {"token", code}})).status,
+                 429);
+        QCOMPARE(parseExposition(get(metrics)).value("kardia_signin_tries_refused_total")
+                     - limited.value("kardia_signin_tries_refused_total"),
+                 1.0);
 
         // The API's address does not serve them; the metrics address serves health too.
         QCOMPARE(server.request("GET", "metrics").status, 404);
         int status = 0;
         get(metrics.resolved(QUrl("health")), &status);
         QCOMPARE(status, 200);
+        // Its unknown paths are refused like the API's.
+        QCOMPARE(errorReason(get(metrics.resolved(QUrl("no/such/thing")), &status)), "no such endpoint");
+        QCOMPARE(status, 404);
     }
 
     void refusesToStartOnBadOptions_data()

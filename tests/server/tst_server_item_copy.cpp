@@ -166,6 +166,10 @@ private Q_SLOTS:
         const auto reply = m_server.request("POST", "item/Copy", itemBody(original, "Never", "x", {{m_faith, "Faith"}}), m_bob);
         withDatabase([](QSqlQuery &query) { QVERIFY(query.exec("DROP TRIGGER refuse_move")); });
         QCOMPARE(reply.status, 500);
+        // The server's own failure: the reason in JSON, nothing of the inside,
+        // and no refusal mark, since the request itself was fine.
+        QCOMPARE(errorReason(reply.body), "server error");
+        QVERIFY(reply.headerValues("Kardia-Refusal").isEmpty());
         QCOMPARE(practiceList(m_bob), bobBefore);
         QCOMPARE(faithItems(), faithBefore);
         withDatabase([](QSqlQuery &query) {

@@ -408,7 +408,13 @@ private Q_SLOTS:
         const QByteArray suffix = "\"}, \"Tags\": []}";
         const QByteArray body = prefix + QByteArray(bytes - prefix.size() - suffix.size(), 'x') + suffix;
         const auto before = practiceItemIds(m_ann);
-        QCOMPARE(m_server.request("POST", "item/Create", body, m_ann).status, 413);
+        // Just over the limit the route refuses it; far over, the listener
+        // stops reading. Both answers are the server's marked refusal.
+        const auto refused = m_server.request("POST", "item/Create", body, m_ann);
+        QCOMPARE(refused.status, 413);
+        QCOMPARE(refused.headerValues("Kardia-Refusal"), QList<QByteArray>{"1"});
+        QCOMPARE(refused.headerValues("Content-Type"), QList<QByteArray>{"application/json"});
+        QCOMPARE(errorReason(refused.body), "the body is larger than 1 MiB");
         QCOMPARE(practiceItemIds(m_ann), before);
         // The server is still there for the next request.
         QCOMPARE(m_server.request("GET", "tag/get", {}, m_ann).status, 200);
@@ -443,7 +449,8 @@ private Q_SLOTS:
             older.setDatabaseName(QDir(m_server.dataDir()).filePath("server.sqlite"));
             QVERIFY(older.open());
             QSqlQuery query(older);
-            for (const char *sql : {"DROP TABLE practice_history", "DROP TABLE library_version", "DROP INDEX practices_by_user",
+            for (const char *sql : {"DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
+                                    "DROP INDEX practices_by_user",
                                     "ALTER TABLE tags DROP COLUMN item_count", "PRAGMA user_version = 1"})
                 QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
             QVERIFY(query.exec("SELECT COUNT(*) FROM item_tags") && query.next() && query.value(0).toInt() > 20);

@@ -104,7 +104,7 @@ private Q_SLOTS:
     void schemaIsUpgradedAndSeededOnce()
     {
         QCOMPARE(m_postgres.sql("kardia", "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_versions"),
-                 "1,2,3,4");
+                 "1,2,3,4,5");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM server_meta WHERE key = 'seeded_at'"), "1");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) - COUNT(DISTINCT (title, content)) FROM items"), "0");
         QVERIFY(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items").toInt() > 20);
@@ -184,6 +184,26 @@ private Q_SLOTS:
         QCOMPARE(authenticate(m_two, email, code).status, 429);
     }
 
+    // The wrong codes of the day are the database's too: five through each
+    // instance, for two codes, shut the address on both.
+    void wrongCodesOfTheDayCountOverBothInstances()
+    {
+        const QString email = "kim@example.org";
+        QString code;
+        for (auto *server : {&m_one, &m_two}) {
+            QCOMPARE(requestCode(*server, email), 200);
+            code = server->latestCode(email);
+            const QString wrong = QString("%1").arg((code.toInt() + 1) % 10000, 4, 10, QChar('0'));
+            for (int attempt = 0; attempt < 5; ++attempt)
+                QCOMPARE(authenticate(*server, email, wrong).status, 400);
+        }
+        const auto refused = authenticate(m_one, email, code);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.headerValues("Retry-After").value(0).toInt() > 0);
+        QCOMPARE(requestCode(m_two, email), 429);
+        QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM sign_in_failures WHERE email = 'kim@example.org'"), "10");
+    }
+
     void codesAskedAtOnceOnBothInstancesStopAtTheLimit()
     {
         const QList<QByteArray> bodies(12, toJson({{"email", "ivy@example.org"}}));
@@ -240,7 +260,7 @@ private Q_SLOTS:
         for (auto *server : {&m_one, &m_two}) {
             const auto lost = server->request("GET", "tag/get", {}, session);
             QCOMPARE(lost.status, 503);
-            QCOMPARE(lost.body, QByteArray("the database is unavailable; try again shortly"));
+            QCOMPARE(errorReason(lost.body), "the database is unavailable; try again shortly");
             QCOMPARE(lost.headerValues("Retry-After"), QList<QByteArray>{"5"});
             QCOMPARE(server->request("GET", "tag/get", {}, session).status, 200);
         }

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, version);
         const auto reply = passage(version, "John 3:16");
         QCOMPARE(reply.status, 400);
-        QVERIFY2(reply.body.contains(("\"" + version + "\"").toUtf8()), reply.body.constData());
+        QVERIFY2(errorReason(reply.body).contains("\"" + version + "\""), reply.body.constData());
     }
 
     // Every version listed serves its text, with a name and a language to show.

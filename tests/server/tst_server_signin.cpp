@@ -108,7 +108,8 @@ private Q_SLOTS:
             QCOMPARE(askCode("busy@example.org").status, 200);
         const auto refused = askCode("busy@example.org");
         QCOMPARE(refused.status, 429);
-        QVERIFY(!refused.body.isEmpty());
+        QVERIFY(!errorReason(refused.body).isEmpty());
+        QVERIFY(refused.headerValues("Retry-After").value(0).toInt() > 0);
         // Other addresses are not held up.
         QCOMPARE(askCode("calm@example.org").status, 200);
     }
@@ -141,6 +142,48 @@ private Q_SLOTS:
         const auto reply = m_server.request("POST", path, body);
         QCOMPARE(reply.status, 400);
         QVERIFY2(!reply.body.isEmpty(), "a short reason");
+    }
+
+    // What the server refuses itself carries its mark and the reason in
+    // JSON, so a client can tell it from a proxy's page or a wrong address.
+    void refusalsAreMarked_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bad body") << QByteArray("POST") << "user/emailAuthLink" << QByteArray("{\"email\": 7}") << 400
+                                  << "\"email\" must be a string";
+        QTest::newRow("no session") << QByteArray("GET") << "tag/get" << QByteArray() << 401 << "sign in first";
+        QTest::newRow("unknown path") << QByteArray("GET") << "no/such/thing" << QByteArray() << 404
+                                      << "no such endpoint";
+        QTest::newRow("known path, other method") << QByteArray("GET") << "user/authenticate" << QByteArray() << 404
+                                                  << "no such endpoint";
+        QTest::newRow("id that is no number") << QByteArray("GET") << "item/getByTag/x" << QByteArray() << 404
+                                              << "no such endpoint";
+    }
+
+    void refusalsAreMarked()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        const auto reply = m_server.request(method, path, body);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.headerValues("Kardia-Refusal"), QList<QByteArray>{"1"});
+        QCOMPARE(reply.headerValues("Content-Type"), QList<QByteArray>{"application/json"});
+        QCOMPARE(jsonObject(reply.body), QJsonObject({{"error", reason}}));
+        QCOMPARE(reply.headerValues("Cache-Control"), QList<QByteArray>{"no-store"});
+    }
+
+    void answersThatServeCarryNoMark()
+    {
+        const auto reply = m_server.request("GET", "practice/Get", {}, m_session);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.headerValues("Kardia-Refusal").isEmpty());
     }
 
     void pascalCaseMembersAreRead()

@@ -26,9 +26,20 @@ class SignInLimitsTest : public QObject
 private:
     qint64 m_now = 1'700'000'000;
 
-    SignInLimits limits(int perClient, int overall)
+    SignInLimits limits(int perClient, int overall, int triesPerClient = 30)
     {
-        return SignInLimits({perClient, overall}, [this] { return m_now; });
+        return SignInLimits({perClient, overall, triesPerClient}, [this] { return m_now; });
+    }
+
+    // The status of one code tried by the client, and its Retry-After when refused.
+    static QPair<int, qint64> tryFrom(SignInLimits &limits, const QHostAddress &client)
+    {
+        try {
+            limits.countTry(client);
+        } catch (const HttpError &error) {
+            return {int(error.status()), error.retryAfterSeconds()};
+        }
+        return {200, 0};
     }
 
     // Checks and records one mail for the client, as the server does.
@@ -67,6 +78,27 @@ private Q_SLOTS:
         QCOMPARE(send(limited, QHostAddress("198.51.100.9")), 429);
         m_now += SignInLimits::windowSeconds;
         QCOMPARE(send(limited, QHostAddress("198.51.100.9")), 200);
+    }
+
+    // Every code tried counts, right or wrong; refused ones do not.
+    void triesPerClientSlide()
+    {
+        auto limited = limits(100, 100, 3);
+        const QHostAddress ann("192.0.2.1");
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(tryFrom(limited, ann).first, 200);
+            m_now += 60;
+        }
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(tryFrom(limited, ann), (QPair<int, qint64>(429, SignInLimits::windowSeconds - 3 * 60)));
+        QCOMPARE(tryFrom(limited, QHostAddress("192.0.2.2")).first, 200);
+        QCOMPARE(tryFrom(limited, QHostAddress("2001:db8::1")).first, 200);
+        // Mails are counted apart from tries.
+        QCOMPARE(send(limited, ann), 200);
+
+        m_now += SignInLimits::windowSeconds - 3 * 60;
+        QCOMPARE(tryFrom(limited, ann).first, 200);
+        QCOMPARE(tryFrom(limited, ann).first, 429);
     }
 
     void clientsAreBucketed_data()

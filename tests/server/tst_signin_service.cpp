@@ -35,6 +35,17 @@ int statusOf(const std::function<void()> &call)
     return 200;
 }
 
+// The Retry-After of a refusal, 0 when the call went through or gave none.
+qint64 retryAfterOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const HttpError &error) {
+        return error.retryAfterSeconds();
+    }
+    return 0;
+}
+
 } // namespace
 
 // The rules that depend on time, with the clock in the test's hand.
@@ -51,6 +62,19 @@ private:
     std::unique_ptr<SignInService> m_service;
 
     QString lastCode() const { return m_mailer.sent.last().code; }
+
+    static QString otherCode(const QString &code)
+    {
+        return QStringLiteral("%1").arg((code.toInt() + 1) % 10000, 4, 10, QLatin1Char('0'));
+    }
+
+    // Asks for a code and tries a wrong one the given number of times.
+    void guess(const QString &email, int wrongTries)
+    {
+        m_service->requestCode(email);
+        for (int n = 0; n < wrongTries; ++n)
+            QCOMPARE(statusOf([&] { m_service->authenticate(email, otherCode(lastCode())); }), 400);
+    }
 
 private Q_SLOTS:
     void init()
@@ -95,11 +119,50 @@ private Q_SLOTS:
             m_now += 60;
         }
         QCOMPARE(statusOf([&] { m_service->requestCode("ann@example.org"); }), 429);
+        QCOMPARE(retryAfterOf([&] { m_service->requestCode("ann@example.org"); }), 3600 - 5 * 60);
         // An hour after the first request, one slot is free again, and only one.
         m_now += 3600 - 5 * 60 + 1;
         QCOMPARE(statusOf([&] { m_service->requestCode("ann@example.org"); }), 200);
         QCOMPARE(statusOf([&] { m_service->requestCode("ann@example.org"); }), 429);
         QCOMPARE(m_mailer.sent.size(), SignInService::maxCodesPerHour + 1);
+    }
+
+    // A guesser who asks for new codes gets no new tries: ten wrong codes
+    // in a day shut the address, until the first of them is a day old.
+    void wrongCodesCountAcrossNewCodes()
+    {
+        const qint64 start = m_now;
+        guess("ann@example.org", SignInService::maxWrongTries);
+        m_now += 60;
+        guess("ann@example.org", SignInService::maxWrongTries);
+        const QString code = lastCode();
+
+        const auto signIn = [&] { m_service->authenticate("ann@example.org", code); };
+        const auto askCode = [&] { m_service->requestCode("ann@example.org"); };
+        QCOMPARE(statusOf(signIn), 429);
+        QCOMPARE(retryAfterOf(signIn), SignInService::wrongTriesSeconds - 60);
+        QCOMPARE(statusOf(askCode), 429);
+        QCOMPARE(retryAfterOf(askCode), SignInService::wrongTriesSeconds - 60);
+        QCOMPARE(m_mailer.sent.size(), 2);
+        QCOMPARE(statusOf([&] { m_service->requestCode("bob@example.org"); }), 200);
+
+        m_now = start + SignInService::wrongTriesSeconds - 1;
+        QCOMPARE(retryAfterOf(askCode), 1);
+        m_now += 1;
+        QCOMPARE(statusOf(askCode), 200);
+        QCOMPARE(statusOf([&] { m_service->authenticate("ann@example.org", lastCode()); }), 200);
+    }
+
+    // The owner signing in does not give a guesser new tries either.
+    void rightCodeLeavesWrongTriesCounted()
+    {
+        guess("ann@example.org", 5);
+        m_service->requestCode("ann@example.org");
+        QCOMPARE(statusOf([&] { m_service->authenticate("ann@example.org", lastCode()); }), 200);
+        guess("ann@example.org", 4);
+        guess("ann@example.org", 1);
+        // This code had one wrong try only: the address's ten shut it.
+        QCOMPARE(statusOf([&] { m_service->authenticate("ann@example.org", lastCode()); }), 429);
     }
 
     void codeIsStoredOnlyAsSaltedHash()
@@ -150,6 +213,16 @@ private Q_SLOTS:
         m_service->deleteExpired();
         QCOMPARE(rows("sign_in_codes"), 0);
         QCOMPARE(rows("sign_in_requests"), 1); // still counts for its address's hour
+
+        // Wrong codes count for their address a whole day.
+        const qint64 guessedAt = m_now;
+        guess("guessed@example.org", 2);
+        m_now = guessedAt + SignInService::wrongTriesSeconds - 1;
+        m_service->deleteExpired();
+        QCOMPARE(rows("sign_in_failures"), 2);
+        m_now += 1;
+        m_service->deleteExpired();
+        QCOMPARE(rows("sign_in_failures"), 0);
     }
 
     void codesAreFourDigitsAndVary()
