@@ -31,7 +31,7 @@ echo "soak of $(basename "$server") on $base: $clients clients for ${seconds}s, 
 # The driver's own deadline ends the load; timeout is only the backstop.
 status=0
 timeout --signal=KILL $((seconds + 120)) python3 - "$base" "$data" "$pid" "$seconds" "$clients" <<'PY' || status=$?
-import http.client, json, os, random, socket, sys, threading, time, urllib.parse
+import http.client, json, os, random, socket, sys, threading, time, urllib.parse, uuid
 
 base, data, pid, seconds, clients = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 url = urllib.parse.urlparse(base)
@@ -156,10 +156,10 @@ class Client:
 
     def schedule(self):
         if self.items:
-            body = json.dumps({'itemId': self.rng.choice(self.items), 'grade': self.rng.randrange(7),
-                               'interval': self.rng.randrange(30), 'repetition': self.rng.randrange(5),
-                               'ease': round(self.rng.uniform(1.3, 3.0), 2), 'lastChange': '2024-03-05T14:07:09.123Z'})
-            self.request('POST practice/Update', 'POST', '/practice/Update', body)
+            at = time.strftime('%Y-%m-%dT%H:%M:%S.000Z', time.gmtime())
+            body = json.dumps({'id': str(uuid.UUID(int=self.rng.getrandbits(128), version=4)),
+                               'itemId': self.rng.choice(self.items), 'grade': self.rng.randint(1, 6), 'at': at})
+            self.request('POST practice/Grade', 'POST', '/practice/Grade', body)
 
     def add_practice(self):
         if self.items:
@@ -171,7 +171,7 @@ class Client:
         if kind == 0:
             self.request('bad: JSON cut short', 'POST', '/item/Create', '{"item": {"title": "x"')
         elif kind == 1:
-            self.request('bad: wrong types', 'POST', '/practice/Update', json.dumps({'itemId': 'x', 'grade': 9}))
+            self.request('bad: wrong types', 'POST', '/practice/Grade', json.dumps({'itemId': 'x', 'grade': 9}))
         elif kind == 2:
             self.request('bad: no session', 'GET', '/practice/Get', cookie=False)
         elif kind == 3:

@@ -165,7 +165,14 @@ void OutboxService::sendUnkept(ChangeKind kind, qint64 itemId, QString body)
 QCoro::Task<QList<OutboxEntry>> OutboxService::pending()
 {
     co_await ready();
-    co_return m_entries;
+    const std::shared_ptr<UserState> state = m_state;
+    if (!state)
+        co_return QList<OutboxEntry>();
+    const QPointer<OutboxService> alive(this);
+    QList<OutboxEntry> entries = co_await Outbox(*state).all();
+    if (alive && state == m_state)
+        m_entries = entries;
+    co_return entries;
 }
 
 QCoro::Task<> OutboxService::repoint(qint64 from, qint64 to)
@@ -255,9 +262,17 @@ QCoro::Task<> OutboxService::pump()
             const auto delay = retryDelay(entry->attempts);
             const QString error = answered ? QStringLiteral("status %1").arg(status) : QStringLiteral("no answer");
             log(QStringLiteral("%1 waits %2 s (%3)").arg(describe(*entry)).arg(delay.count()).arg(error));
-            co_await outbox.postpone(entry->id, QDateTime::currentDateTimeUtc().addSecs(delay.count()), error);
+            const QDateTime next = QDateTime::currentDateTimeUtc().addSecs(delay.count());
+            co_await outbox.postpone(entry->id, next, error);
             if (!alive)
                 co_return;
+            for (OutboxEntry &waiting : m_entries) {
+                if (waiting.id == entry->id) {
+                    ++waiting.attempts;
+                    waiting.nextAttempt = next;
+                    waiting.lastError = error;
+                }
+            }
             m_retry.start(delay);
             break;
         }

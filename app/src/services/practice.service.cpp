@@ -372,12 +372,22 @@ QCoro::Task<> PracticeService::add(ItemWithTags itemWithTags, bool notifyServer)
         co_await qCoro(this, &PracticeService::loaded);
     const qint64 id = itemWithTags.item.id();
     const QPointer<PracticeService> alive(this);
-    // Kept for the server before it shows here.
-    if (notifyServer)
-        co_await submit(ChangeKind::add, id, QString::number(id));
     co_await itemWithTags.saveToDatabase();
     co_await db().practicesDao().create(Practices::getNew(id));
     const Practice practice = co_await db().practicesDao().get(id);
+    // Kept for the server before it shows here; not kept, it is not added.
+    if (notifyServer) {
+        std::exception_ptr failure;
+        try {
+            co_await submit(ChangeKind::add, id, QString::number(id));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            co_await db().itemsDao().remove(id);
+            std::rethrow_exception(failure);
+        }
+    }
     if (!alive)
         co_return;
     store({practice, itemWithTags});
@@ -522,20 +532,20 @@ QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint6
     GradedPractice graded;
     graded.eventId = event.id;
     graded.before = it->practice;
-    graded.after = Practice(graded.before.userId(), itemId, superMemo2(graded.before.schedule(), grade, event.at));
+    // As the local store holds it: without the user's id.
+    graded.after = Practice(0, itemId, superMemo2(graded.before.schedule(), grade, event.at));
     try {
         co_await submit(ChangeKind::grade, itemId, WaitingReplay::gradeBody(event));
     } catch (const std::exception &error) {
         throw std::runtime_error(std::string("the grade was not saved: ") + error.what());
     }
-    if (!alive)
-        co_return graded;
-    setSchedule(graded.after);
     try {
         graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade, event.at);
     } catch (const std::exception &error) {
         d(QStringLiteral("the grade is kept but not in this run's cache: ") + QString::fromUtf8(error.what()));
     }
+    if (alive)
+        setSchedule(graded.after);
     co_return graded;
 }
 
@@ -548,14 +558,13 @@ QCoro::Task<> PracticeService::undoPractice(GradedPractice graded)
     } catch (const std::exception &error) {
         throw std::runtime_error(std::string("the grade was not taken back: ") + error.what());
     }
-    if (!alive)
-        co_return;
-    setSchedule(graded.before);
     try {
         co_await db().practicesDao().restore(graded.before, graded.changeId);
     } catch (const std::exception &error) {
         d(QStringLiteral("the undo is kept but not in this run's cache: ") + QString::fromUtf8(error.what()));
     }
+    if (alive)
+        setSchedule(graded.before);
 }
 
 void PracticeService::setSchedule(const Practice &practice)

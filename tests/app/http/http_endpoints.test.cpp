@@ -206,8 +206,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(QString, body);
-        const HttpResponse response = blockingWait(HttpPractice::send(OutboxEntry{1, ChangeKind(kind), 12, body, {}, 0, {}, {}}));
-        QCOMPARE(response.statusCode, 200);
+        blockingWait(HttpPractice::send(OutboxEntry{1, ChangeKind(kind), 12, body, {}, 0, {}, {}}));
         const FaultServer::Request &request = m_server.requests().first();
         QTEST(request.method, "method");
         QTEST(request.path, "path");

@@ -344,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(!screen || !screen->mounted());
         QCOMPARE(count(QStringLiteral("practice_changes")), none);
         QCOMPARE(blockingWait(db().practicesDao().get(9)), before);
-        QVERIFY(!serverGot("POST", "practice/Update"));
+        QVERIFY(!serverGot("POST", "practice/Grade"));
     }
 
     // "Completed" runs the SuperMemo-2 step with the mode's grade, journals it,
@@ -388,7 +388,7 @@ private Q_SLOTS:
         const Practice schedule = blockingWait(db().practicesDao().get(10));
         QCOMPARE(schedule, Practice(0, 10, expected));
         QCOMPARE(practice().getItem(10)->practice, schedule);
-        QTRY_VERIFY(serverGot("POST", "practice/Update"));
+        QTRY_VERIFY(serverGot("POST", "practice/Grade"));
     }
 
     // The file lies in the data folder, named by the start time in milliseconds.

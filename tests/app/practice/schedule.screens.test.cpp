@@ -21,6 +21,8 @@
 #include "services/practice.service.h"
 
 #include <QSignalSpy>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <chrono>
 
@@ -199,8 +201,9 @@ private Q_SLOTS:
         QCOMPARE(offered.first().first().toString(), QStringLiteral("Graded: Look Over"));
         QVERIFY(GradeUndo::g().pending());
         QCOMPARE(journal().size(), 1);
-        QTRY_VERIFY(lastRequest("POST", "practice/Update"));
-        const QByteArray graded = lastRequest("POST", "practice/Update")->body;
+        QTRY_VERIFY(lastRequest("POST", "practice/Grade"));
+        const QJsonObject graded = QJsonDocument::fromJson(lastRequest("POST", "practice/Grade")->body).object();
+        QCOMPARE(graded.value("grade").toInt(), 1);
 
         QSignalSpy withdrawn(&stack(), &Navigator::undoWithdrawn);
         stack().undo(); // the bar's button and Ctrl+Z
@@ -211,7 +214,9 @@ private Q_SLOTS:
         QCOMPARE(PracticeService::g().getItem(1)->practice, before);
         QCOMPARE(journal().size(), 0);
         QTRY_VERIFY(lastRequest("POST", "practice/Undo"));
-        QCOMPARE(lastRequest("POST", "practice/Undo")->body, graded);
+        // The undo names the grade by its event id alone.
+        QCOMPARE(QJsonDocument::fromJson(lastRequest("POST", "practice/Undo")->body).object(),
+                 (QJsonObject{{"id", graded.value("id")}}));
 
         // Taken back once: nothing more to take back.
         QVERIFY(!blockingWait(GradeUndo::g().undo()));
