@@ -7,6 +7,7 @@
 #include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
+#include "services/day.watcher.h"
 #include "services/grade.undo.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
@@ -59,6 +60,7 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>(nullptr));
+    gi.registerSingleton(std::make_unique<DayWatcher>());
     registerNavService();
     co_await initDatabase();
     co_await initHttpClient();
