@@ -12,6 +12,7 @@
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
+#include "services/sign.out.service.h"
 #include "services/socket.service.h"
 #include "services/tag.service.h"
 #include "storage/storage.service.h"
@@ -67,6 +68,8 @@ QCoro::Task<> initCoreServices()
     alertWhenServerUnreachable();
     auto &authenticated = registerAuthenticatedService();
     co_await authenticated.init();
+    // Not awaited: sign-outs the server has not heard of go out beside the start.
+    gi.registerSingleton(std::make_unique<SignOutService>(httpClient())).sendPending();
     if (authenticated.isAuthenticated())
         co_await initServices();
 }
