@@ -7,10 +7,12 @@
 #include "services/app.state.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
+#include "services/day.watcher.h"
 #include "services/grade.undo.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
+#include "services/sign.out.service.h"
 #include "services/socket.service.h"
 #include "services/tag.service.h"
 #include "storage/storage.service.h"
@@ -59,12 +61,15 @@ QCoro::Task<> initCoreServices()
     gi.registerSingleton(std::make_unique<ThemeState>(nullptr));
     ThemeService::init();
     gi.registerSingleton(std::make_unique<AppState>(nullptr));
+    gi.registerSingleton(std::make_unique<DayWatcher>());
     registerNavService();
     co_await initDatabase();
     co_await initHttpClient();
     alertWhenServerUnreachable();
     auto &authenticated = registerAuthenticatedService();
     co_await authenticated.init();
+    // Not awaited: sign-outs the server has not heard of go out beside the start.
+    gi.registerSingleton(std::make_unique<SignOutService>(httpClient())).sendPending();
     if (authenticated.isAuthenticated())
         co_await initServices();
 }

@@ -1,6 +1,8 @@
 #include "globals/service.registry.h"
 #include "my.app.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/single.instance.h"
 #include "storage/storage.container.h"
 
 #include <QCommandLineParser>
@@ -67,6 +69,20 @@ int runApplication(int argc, char *argv[])
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kardia.svg")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    // Before anything opens a store in the data folder: a second window would
+    // rebuild the cache under the first and send from the same outbox.
+    SingleInstance instance(documentsDirectory());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::held:
+        break;
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::unanswered:
+    case SingleInstance::Claim::failed:
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, &SingleInstance::raiseWindows);
     registerPlatformServices();
 
     int status = 0;

@@ -13,6 +13,11 @@ namespace {
 constexpr auto ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 
+bool isSession(const QNetworkCookie &cookie)
+{
+    return cookie.name().startsWith("token");
+}
+
 bool hasExpired(const QNetworkCookie &cookie, const QDateTime &now)
 {
     return !cookie.isSessionCookie() && cookie.expirationDate() <= now;
@@ -33,6 +38,22 @@ PersistentCookieJar::PersistentCookieJar(QString directory, QObject *parent)
 QString PersistentCookieJar::filePath() const
 {
     return m_directory + QStringLiteral("/cookies.txt");
+}
+
+QList<QNetworkCookie> PersistentCookieJar::sessionCookies(const QUrl &url) const
+{
+    QList<QNetworkCookie> sessions = cookiesForUrl(url);
+    sessions.removeIf([](const QNetworkCookie &cookie) { return !isSession(cookie); });
+    return sessions;
+}
+
+void PersistentCookieJar::removeSessionCookies()
+{
+    QList<QNetworkCookie> kept = allCookies();
+    if (kept.removeIf(isSession) == 0)
+        return;
+    setAllCookies(kept);
+    save();
 }
 
 bool PersistentCookieJar::insertCookie(const QNetworkCookie &cookie)

@@ -100,12 +100,19 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
 {
     logTraced((isAnonymous(options) ? QStringLiteral("anonymous: ") : QStringLiteral("auth: ")) + path);
 
-    const QUrl url(m_baseUrl.toString() + path);
+    const bool ownServer = !options.baseUrl || *options.baseUrl == m_baseUrl;
+    const QUrl baseUrl = ownServer ? m_baseUrl : *options.baseUrl;
+    const QUrl url(baseUrl.toString() + path);
     if (!url.isValid() || url.isRelative())
         throw HttpClientError("invalid request URL: " + url.errorString().toStdString());
     QNetworkRequest request(url);
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
+    if (options.session) {
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        request.setRawHeader("Cookie", *options.session);
+    }
 
     // Without a body the data-less call is used: Qt then reports requestSent.
     std::unique_ptr<QNetworkReply, QScopedPointerDeleteLater> reply(
@@ -149,9 +156,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
-        m_reachable = true;
-        if (status.toInt() / 100 == 2)
-            Q_EMIT requestSucceeded();
+        if (ownServer) {
+            m_reachable = true;
+            if (status.toInt() / 100 == 2)
+                Q_EMIT requestSucceeded();
+        }
         co_return HttpResponse{status.toInt(), QString::fromUtf8(reply->readAll()), headersOf(*reply),
                                std::move(options)};
     }
@@ -163,10 +172,12 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Requ
     logTraced(QStringLiteral("Status code: null"));
     logTraced(QStringLiteral("URL: ") + url.toString());
     if (!timedOut && isSocketFailure(error)) {
-        logTraced(QStringLiteral("unable to connect ") + m_baseUrl.toString());
-        m_reachable = false;
-        if (!options.quiet)
-            Q_EMIT serverUnreachable();
+        logTraced(QStringLiteral("unable to connect ") + baseUrl.toString());
+        if (ownServer) {
+            m_reachable = false;
+            if (!options.quiet)
+                Q_EMIT serverUnreachable();
+        }
     } else if (kind == FailureKind::receiveTimeout) {
         logTraced(QStringLiteral("received Timeout"));
     } else {
@@ -201,6 +212,11 @@ HttpClient &httpClient()
 {
     Q_ASSERT_X(clientInstance(), "httpClient", "initHttpClient has not run");
     return *clientInstance();
+}
+
+bool hasHttpClient()
+{
+    return clientInstance() != nullptr;
 }
 
 PersistentCookieJar &cookieJar()

@@ -73,4 +73,6 @@ QUrl apiBaseUrl();
 // Creates the client and its cookie jar in "<documents>/.cookies", once per process.
 QCoro::Task<> initHttpClient();
 HttpClient &httpClient();
+// initHttpClient has run.
+bool hasHttpClient();
 PersistentCookieJar &cookieJar();

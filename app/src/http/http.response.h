@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,12 @@ struct RequestOptions
     // no app-wide alert.
     bool quiet = false;
     HttpHeaders headers;
+    // A session other than the cookie jar's ("name=value"), sent instead of
+    // the jar's cookies; cookies the answer sets are not kept. Never logged.
+    std::optional<QByteArray> session;
+    // A server other than the client's; requests to it leave the client's
+    // reachability and signals alone.
+    std::optional<QUrl> baseUrl;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     // Readable form for logs; request headers never hold the cookie here,

@@ -2,6 +2,11 @@
 
 #include "http.helper.h"
 
+#include "globals/dev.global.h"
+#include "http.client.h"
+
+#include <algorithm>
+
 QCoro::Task<> HttpUser::emailAuthLink(QString email)
 {
     const QJsonObject body{{QStringLiteral("email"), email}};
@@ -14,7 +19,30 @@ QCoro::Task<HttpResult> HttpUser::authenticate(QString email, QString code)
     co_return co_await HttpHelper().post(QStringLiteral("user/authenticate"), body, true);
 }
 
-QCoro::Task<> HttpUser::signOut()
+QCoro::Task<HttpResponse> HttpUser::signOut(QUrl baseUrl, QByteArray session)
 {
-    co_await HttpHelper().post(QStringLiteral("user/signOut"), QJsonObject{});
+    RequestOptions options = HttpHelper::_getOptions(false);
+    options.quiet = true;
+    options.session = std::move(session);
+    options.baseUrl = std::move(baseUrl);
+    try {
+        co_return co_await httpClient().send("POST", QStringLiteral("user/signOut"), std::move(options), "{}");
+    } catch (const HttpClientError &error) {
+        d(QStringLiteral("sign-out not sent: ") + QString::fromUtf8(error.what()), DebugName::http);
+    }
+    co_return HttpResponse{};
+}
+
+bool HttpUser::sessionEnded(const HttpResponse &response)
+{
+    if (!response.body || !response.statusCode)
+        return false;
+    if (*response.statusCode == 401)
+        return true;
+    if (*response.statusCode / 100 != 2)
+        return false;
+    const QStringList cookies = response.headerValues("set-cookie");
+    return std::any_of(cookies.cbegin(), cookies.cend(), [](const QString &cookie) {
+        return cookie.startsWith(QLatin1String("token")) && cookie.section(QLatin1Char(';'), 0, 0).endsWith(QLatin1Char('='));
+    });
 }

@@ -169,6 +169,10 @@ QCoro::Task<> AuthenticatedService::logout()
     storage.cookieExpiresRemove();
     storage.cookieRemove();
     storage.detailRemove();
+    // A session the user has left stays nowhere on disk but where a sign-out
+    // that has not reached the server keeps it.
+    if (hasHttpClient())
+        cookieJar().removeSessionCookies();
     // Not awaited: the sign-in screen stays open until the user signs in again.
     if (gi.isRegistered<NavService>())
         NavService::g().to(QStringLiteral("/loginScreen"));

@@ -38,8 +38,9 @@ public:
     // starts the signed-in services and opens the root screen. The result
     // tells the caller whether the code was right.
     QCoro::Task<HttpResult> signIn(QString email, QString code);
-    // Forgets the user and the stored session, then opens the sign-in screen.
-    // The cookie jar keeps its cookies.
+    // Forgets the user and the stored session (the "user" container and the
+    // session cookies of the cookie jar), then opens the sign-in screen.
+    // The server is not told: SignOutService does that.
     QCoro::Task<> logout();
 
     bool isAuthenticated() const { return m_user.has_value(); }

@@ -52,6 +52,12 @@ void emptyJar()
         cookieJar().deleteCookie(cookie);
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool isOwnerOnly(const QString &path)
 {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
@@ -222,7 +228,9 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
     }
 
-    void logoutForgetsTheSessionButNotTheJar()
+    // The jar loses the session cookie too: a signed-out session stays
+    // nowhere on disk (SignOutService keeps one the server has not ended).
+    void logoutForgetsTheSessionAndTheJarsCookie()
     {
         store(localIso(QDateTime::currentDateTime().addDays(3)), session, userJson);
         AuthenticatedService service;
@@ -235,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(StorageService::user().cookie(), std::nullopt);
         QCOMPARE(StorageService::user().detail(), std::nullopt);
         QCOMPARE(StorageService::user().cookieExpires(), std::nullopt);
-        QCOMPARE(jarCookies().size(), 1);
+        QCOMPARE(jarCookies().size(), 0);
+        QVERIFY(!readAll(cookieJar().filePath()).contains("abc123"));
     }
 
     void sessionFilesAreOwnerOnly()

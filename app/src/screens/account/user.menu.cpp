@@ -1,10 +1,11 @@
 #include "user.menu.h"
 
 #include "confirm.dialog.h"
-#include "http/http.user.h"
+#include "screens/dialogs/dialogs.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
+#include "services/sign.out.service.h"
 
 void UserMenu::choose(const QString &value)
 {
@@ -29,8 +30,10 @@ QCoro::Task<> UserMenu::signOut()
         }
         co_await outbox.discard();
     }
-    co_await HttpUser::signOut();
-    // A 401 to the sign-out has signed the user out already.
-    if (AuthenticatedService::g().signedIn())
+    if (!gi.isRegistered<SignOutService>()) {
         co_await AuthenticatedService::g().logout();
+        co_return;
+    }
+    if (!co_await SignOutService::g().signOut())
+        snackbar(SignOutService::toldLaterMessage());
 }

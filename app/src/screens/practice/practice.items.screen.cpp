@@ -4,6 +4,7 @@
 #include "globals/dev.global.h"
 #include "review.session.h"
 #include "screens/dialogs/dialogs.h"
+#include "services/day.watcher.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -19,6 +20,14 @@ PracticeItemsScreen::PracticeItemsScreen()
                 &PracticeItemsScreen::loadProblemChanged);
         connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &PracticeItemsScreen::rearrange);
         reload();
+    }
+    // "Due today" is today's: past midnight the chips, the order and the
+    // review count move on with the calendar.
+    if (gi.isRegistered<DayWatcher>()) {
+        connect(&DayWatcher::g(), &DayWatcher::dayChanged, this, [this] {
+            if (!m_items.loading())
+                arrange(m_entries);
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "globals/dev.global.h"
 #include "screens/practice/practice.mode.h"
+#include "services/day.watcher.h"
 #include "services/practice.journal.h"
 #include "services/practice.service.h"
 
@@ -44,6 +45,9 @@ StatsScreen::StatsScreen()
         // A grade, its undo or a change of the list redraws the charts.
         connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &StatsScreen::load);
         connect(&PracticeService::g(), &PracticeService::changed, this, &StatsScreen::load);
+        // Today's streak, the year's last day and the forecast start anew at midnight.
+        if (gi.isRegistered<DayWatcher>())
+            connect(&DayWatcher::g(), &DayWatcher::dayChanged, this, &StatsScreen::load);
         load();
     }
 }

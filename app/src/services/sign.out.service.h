@@ -1,0 +1,44 @@
+#pragma once
+
+#include "globals/service.registry.h"
+#include "storage/pending.signouts.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+class HttpClient;
+
+// Sign-out that reaches the server. The user is signed out on this computer
+// at once; the session is set aside in PendingSignOuts until the server has
+// ended it, and sent again at each start and whenever a request to the
+// server succeeds. A pending session is sent as itself, never through the
+// cookie jar, so it cannot touch the next user's.
+class SignOutService : public QObject, public Registered<SignOutService>
+{
+    Q_OBJECT
+
+public:
+    // Sends what waits whenever a request through `client` succeeds.
+    explicit SignOutService(HttpClient &client, QObject *parent = nullptr);
+
+    // Signs the signed-in user out here and tells the server. True when the
+    // server has ended the session; false when it will be told later.
+    QCoro::Task<bool> signOut();
+    // Tells the server of every set-aside session not already on its way.
+    QCoro::Task<> sendPending();
+
+    QList<PendingSignOuts::Entry> pending() const { return m_pending.all(); }
+
+    static QString toldLaterMessage();
+
+Q_SIGNALS:
+    // A set-aside session was ended by the server.
+    void delivered();
+
+private:
+    QCoro::Task<bool> deliver(PendingSignOuts::Entry entry);
+
+    PendingSignOuts m_pending;
+    QSet<QByteArray> m_sending;
+};
