@@ -449,7 +449,7 @@ private Q_SLOTS:
             older.setDatabaseName(QDir(m_server.dataDir()).filePath("server.sqlite"));
             QVERIFY(older.open());
             QSqlQuery query(older);
-            for (const char *sql : {"DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
+            for (const char *sql : {"DROP TABLE item_copies", "DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
                                     "DROP INDEX practices_by_user",
                                     "ALTER TABLE tags DROP COLUMN item_count", "PRAGMA user_version = 1"})
                 QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
