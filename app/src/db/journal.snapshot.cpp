@@ -1,6 +1,6 @@
 #include "journal.snapshot.h"
 
-#include "user.state.h"
+#include "user.store.h"
 
 #include <QCryptographicHash>
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // The last journal of practices that loaded whole, one JSON text per row,
 // oldest first, with the time it was taken. Replaced whole in one transaction.
@@ -18,12 +18,12 @@ struct JournalSnapshotData
 class JournalSnapshot
 {
 public:
-    explicit JournalSnapshot(UserState &state) : m_state(state) {}
+    explicit JournalSnapshot(UserStore &state) : m_state(state) {}
 
     QCoro::Task<> replace(QDateTime taken, QStringList rows);
     // None before the first whole journal loaded.
     QCoro::Task<std::optional<JournalSnapshotData>> load();
 
 private:
-    UserState &m_state;
+    UserStore &m_state;
 };

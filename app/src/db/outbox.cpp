@@ -1,7 +1,7 @@
 #include "outbox.h"
 
 #include "db.exception.h"
-#include "user.state.h"
+#include "user.store.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // What a waiting change does to the user's list on the server.
 enum class ChangeKind {
@@ -38,7 +38,7 @@ struct OutboxEntry
 class Outbox
 {
 public:
-    explicit Outbox(UserState &state) : m_state(state) {}
+    explicit Outbox(UserStore &state) : m_state(state) {}
 
     QCoro::Task<OutboxEntry> add(ChangeKind kind, qint64 itemId, QString body);
     QCoro::Task<std::optional<OutboxEntry>> first();
@@ -57,5 +57,5 @@ public:
     QCoro::Task<> repoint(qint64 from, qint64 to);
 
 private:
-    UserState &m_state;
+    UserStore &m_state;
 };

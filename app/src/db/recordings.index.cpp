@@ -1,6 +1,6 @@
 #include "recordings.index.h"
 
-#include "user.state.h"
+#include "user.store.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,14 +4,14 @@
 #include <QString>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // Which file holds the user's recording of an item; the files lie in the data
 // folder beside the state file.
 class RecordingsIndex
 {
 public:
-    explicit RecordingsIndex(UserState &state) : m_state(state) {}
+    explicit RecordingsIndex(UserStore &state) : m_state(state) {}
 
     QCoro::Task<std::optional<QString>> get(qint64 itemId);
     // The file that was replaced, if another.
@@ -21,5 +21,5 @@ public:
     QCoro::Task<QStringList> allPaths();
 
 private:
-    UserState &m_state;
+    UserStore &m_state;
 };

@@ -1,6 +1,6 @@
 #include "snapshot.h"
 
-#include "user.state.h"
+#include "user.store.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // The last list that loaded, as one JSON text per entry in list order, with
 // the time it was taken. Replaced whole in one transaction.
@@ -18,7 +18,7 @@ struct SnapshotData
 class Snapshot
 {
 public:
-    explicit Snapshot(UserState &state) : m_state(state) {}
+    explicit Snapshot(UserStore &state) : m_state(state) {}
 
     QCoro::Task<> replace(QDateTime taken, QList<std::pair<qint64, QString>> entries);
     // One entry changed here since the list loaded: replaced in place, or
@@ -32,5 +32,5 @@ public:
     QCoro::Task<QList<qint64>> itemIds();
 
 private:
-    UserState &m_state;
+    UserStore &m_state;
 };

@@ -13,10 +13,10 @@ namespace {
 // The signed-in user's state once it is open (just after sign-in it may
 // still be opening), held open across the caller's awaits; none when there
 // is no user or it could not be opened.
-QCoro::Task<std::shared_ptr<UserState>> userState()
+QCoro::Task<std::shared_ptr<UserStore>> userState()
 {
     if (!gi.isRegistered<OutboxService>())
-        co_return std::shared_ptr<UserState>();
+        co_return std::shared_ptr<UserStore>();
     OutboxService &outbox = OutboxService::g();
     co_await outbox.ready();
     co_return outbox.heldState();
@@ -28,7 +28,7 @@ namespace KeptRecordings {
 
 QCoro::Task<> keep(qint64 itemId, QString path)
 {
-    const std::shared_ptr<UserState> state = co_await userState();
+    const std::shared_ptr<UserStore> state = co_await userState();
     if (!state) {
         co_await db().recordingsDao().upsert(itemId, path);
         co_return;
@@ -39,7 +39,7 @@ QCoro::Task<> keep(qint64 itemId, QString path)
 
 QCoro::Task<std::optional<QString>> find(qint64 itemId)
 {
-    const std::shared_ptr<UserState> state = co_await userState();
+    const std::shared_ptr<UserStore> state = co_await userState();
     if (!state) {
         const std::optional<Recording> recording = co_await db().recordingsDao().getByItemId(itemId);
         co_return recording ? std::optional(recording->filePath()) : std::nullopt;
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> find(qint64 itemId)
 
 QCoro::Task<> forget(qint64 itemId)
 {
-    const std::shared_ptr<UserState> state = co_await userState();
+    const std::shared_ptr<UserStore> state = co_await userState();
     if (!state)
         co_return;
     if (const std::optional<QString> path = co_await RecordingsIndex(*state).remove(itemId))
@@ -59,7 +59,7 @@ QCoro::Task<> forget(qint64 itemId)
 
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
 {
-    const std::shared_ptr<UserState> state = co_await userState();
+    const std::shared_ptr<UserStore> state = co_await userState();
     if (!state)
         co_return; // this run's store moves its own rows with the practice
     if (const std::optional<QString> path = co_await RecordingsIndex(*state).remove(fromItemId))

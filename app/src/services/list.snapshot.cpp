@@ -43,7 +43,7 @@ PracticeWithItemWithTags fromJson(const QString &text)
     return entry;
 }
 
-QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list)
+QCoro::Task<> replace(UserStore &state, QList<PracticeWithItemWithTags> list)
 {
     QList<std::pair<qint64, QString>> rows;
     rows.reserve(list.size());
@@ -52,17 +52,17 @@ QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list)
     co_await Snapshot(state).replace(QDateTime::currentDateTimeUtc(), std::move(rows));
 }
 
-QCoro::Task<> put(UserState &state, PracticeWithItemWithTags entry)
+QCoro::Task<> put(UserStore &state, PracticeWithItemWithTags entry)
 {
     co_await Snapshot(state).put(entry.itemWithTags.item.id(), toJson(entry));
 }
 
-QCoro::Task<> drop(UserState &state, qint64 itemId)
+QCoro::Task<> drop(UserStore &state, qint64 itemId)
 {
     co_await Snapshot(state).remove(itemId);
 }
 
-QCoro::Task<std::optional<Taken>> read(UserState &state)
+QCoro::Task<std::optional<Taken>> read(UserStore &state)
 {
     const std::optional<SnapshotData> data = co_await Snapshot(state).load();
     if (!data)

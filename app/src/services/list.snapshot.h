@@ -8,7 +8,7 @@
 #include <QList>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // The practice list as the user's state file keeps it between runs.
 namespace ListSnapshot {
@@ -24,12 +24,12 @@ struct Taken
 QString toJson(const PracticeWithItemWithTags &entry);
 PracticeWithItemWithTags fromJson(const QString &text);
 
-QCoro::Task<> replace(UserState &state, QList<PracticeWithItemWithTags> list);
+QCoro::Task<> replace(UserStore &state, QList<PracticeWithItemWithTags> list);
 // A change made here since the list loaded, so an offline start shows it.
-QCoro::Task<> put(UserState &state, PracticeWithItemWithTags entry);
-QCoro::Task<> drop(UserState &state, qint64 itemId);
+QCoro::Task<> put(UserStore &state, PracticeWithItemWithTags entry);
+QCoro::Task<> drop(UserStore &state, qint64 itemId);
 // None before the first successful load.
-QCoro::Task<std::optional<Taken>> read(UserState &state);
+QCoro::Task<std::optional<Taken>> read(UserStore &state);
 
 // The waiting changes shown on a list that does not hold them yet.
 void applyPending(QList<PracticeWithItemWithTags> &list, const QList<OutboxEntry> &pending);

@@ -1,7 +1,7 @@
 #include "outbox.service.h"
 
 #include "db/recordings.index.h"
-#include "db/user.state.h"
+#include "db/user.store.h"
 #include "globals/dev.global.h"
 #include "http/http.client.h"
 #include "http/http.practice.h"
@@ -93,7 +93,7 @@ OutboxService::~OutboxService()
     // the process ends anyway, so the connection is left open (each commit
     // is on disk already).
     if (!QCoreApplication::instance())
-        new std::shared_ptr<UserState>(std::move(m_state));
+        new std::shared_ptr<UserStore>(std::move(m_state));
 }
 
 QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
@@ -111,7 +111,7 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
         co_return;
     }
     const QPointer<OutboxService> alive(this);
-    auto state = std::make_shared<UserState>(*userId, UserState::filePathFor(*userId));
+    auto state = std::make_shared<UserStore>(*userId, UserStore::filePathFor(*userId));
     m_opening = true;
     QList<OutboxEntry> entries;
     try {
@@ -141,7 +141,7 @@ QCoro::Task<> OutboxService::ready()
 QCoro::Task<> OutboxService::enqueue(ChangeKind kind, qint64 itemId, QString body)
 {
     co_await ready();
-    const std::shared_ptr<UserState> state = m_state;
+    const std::shared_ptr<UserStore> state = m_state;
     if (!state)
         throw std::runtime_error("your changes cannot be saved on this computer now");
     const QPointer<OutboxService> alive(this);
@@ -165,7 +165,7 @@ void OutboxService::sendUnkept(ChangeKind kind, qint64 itemId, QString body)
 QCoro::Task<QList<OutboxEntry>> OutboxService::pending()
 {
     co_await ready();
-    const std::shared_ptr<UserState> state = m_state;
+    const std::shared_ptr<UserStore> state = m_state;
     if (!state)
         co_return QList<OutboxEntry>();
     const QPointer<OutboxService> alive(this);
@@ -178,7 +178,7 @@ QCoro::Task<QList<OutboxEntry>> OutboxService::pending()
 QCoro::Task<> OutboxService::repoint(qint64 from, qint64 to)
 {
     co_await ready();
-    const std::shared_ptr<UserState> state = m_state;
+    const std::shared_ptr<UserStore> state = m_state;
     if (!state)
         co_return;
     const QPointer<OutboxService> alive(this);
@@ -219,7 +219,7 @@ std::chrono::seconds OutboxService::retryDelay(int attempts)
 
 QCoro::Task<> OutboxService::pump()
 {
-    const std::shared_ptr<UserState> state = m_state;
+    const std::shared_ptr<UserStore> state = m_state;
     if (!state || m_sending)
         co_return;
     const QPointer<OutboxService> alive(this);
@@ -288,7 +288,7 @@ QCoro::Task<> OutboxService::pump()
 QCoro::Task<> OutboxService::discard()
 {
     co_await ready();
-    const std::shared_ptr<UserState> state = std::exchange(m_state, nullptr);
+    const std::shared_ptr<UserStore> state = std::exchange(m_state, nullptr);
     m_retry.stop();
     m_entries.clear();
     setWaiting(0);
@@ -303,7 +303,7 @@ QCoro::Task<> OutboxService::discard()
     for (const QString &path : recordings)
         QFile::remove(path);
     const QString path = state->filePath();
-    UserState::remove(path);
+    UserStore::remove(path);
 }
 
 void OutboxService::setWaiting(int waiting)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class UserState;
+class UserStore;
 
 // Holds the signed-in user's state file and sends the changes waiting in its
 // outbox, strictly in order: an entry leaves on 2xx or on a refusal the
@@ -28,9 +28,9 @@ public:
     // Waits until the signed-in user's state is open (or failed to open).
     QCoro::Task<> ready();
     // The signed-in user's state; null when none is open.
-    UserState *state() const { return m_state.get(); }
+    UserStore *state() const { return m_state.get(); }
     // The same, kept open for as long as the caller holds it (across awaits).
-    std::shared_ptr<UserState> heldState() const { return m_state; }
+    std::shared_ptr<UserStore> heldState() const { return m_state; }
 
     // Commits the change (it survives the process from here on), then starts
     // sending in the background. Throws when it could not be committed, and
@@ -74,7 +74,7 @@ private:
     void forget(qint64 entryId);
     void setSending(bool sending);
 
-    std::shared_ptr<UserState> m_state;
+    std::shared_ptr<UserStore> m_state;
     bool m_opening = false;
     quint64 m_openings = 0;
     bool m_sending = false;

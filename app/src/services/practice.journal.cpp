@@ -2,7 +2,7 @@
 
 #include "db/journal.snapshot.h"
 #include "db/practices.db.h"
-#include "db/user.state.h"
+#include "db/user.store.h"
 #include "globals/dev.global.h"
 #include "http/http.history.h"
 #include "http/json.decode.h"
@@ -77,7 +77,7 @@ QCoro::Task<PracticeJournal> PracticeJournal::load()
 {
     PracticeJournal journal;
     PracticeHistory fetched = co_await HttpHistory::get();
-    const std::shared_ptr<UserState> state =
+    const std::shared_ptr<UserStore> state =
         gi.isRegistered<OutboxService>() ? OutboxService::g().heldState() : nullptr;
     journal.complete = fetched.complete;
     journal.rows = std::move(fetched.rows);

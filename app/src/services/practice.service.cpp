@@ -120,7 +120,7 @@ QList<PracticeWithItemWithTags> PracticeService::served(QList<PracticeWithItemWi
 
 QCoro::Task<> PracticeService::keepInSnapshot(qint64 itemId)
 {
-    const std::shared_ptr<UserState> state = m_outbox ? m_outbox->heldState() : nullptr;
+    const std::shared_ptr<UserStore> state = m_outbox ? m_outbox->heldState() : nullptr;
     if (!state)
         co_return;
     std::optional<PracticeWithItemWithTags> entry = getItem(itemId);
@@ -252,7 +252,7 @@ QCoro::Task<std::optional<QList<PracticeWithItemWithTags>>> PracticeService::fet
     }
     m_failedLoads = 0;
     m_retryLoad.stop();
-    UserState *state = m_outbox ? m_outbox->state() : nullptr;
+    UserStore *state = m_outbox ? m_outbox->state() : nullptr;
     if (state) {
         try {
             // A passage's text never changes for its version and reference.
@@ -297,7 +297,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
     const quint64 generation = m_generation;
     std::optional<ListSnapshot::Taken> snapshot;
     try {
-        if (UserState *state = m_outbox ? m_outbox->state() : nullptr)
+        if (UserStore *state = m_outbox ? m_outbox->state() : nullptr)
             snapshot = co_await ListSnapshot::read(*state);
     } catch (const std::exception &error) {
         d(QStringLiteral("snapshot unreadable: ") + QString::fromUtf8(error.what()));

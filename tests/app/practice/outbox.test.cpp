@@ -11,7 +11,7 @@
 #include "db/journal.snapshot.h"
 #include "db/outbox.h"
 #include "db/recordings.index.h"
-#include "db/user.state.h"
+#include "db/user.store.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.item.h"
@@ -80,7 +80,7 @@ void removeStateFiles()
 // Empties the user's state in place: the registered services keep it open.
 void clearState(qint64 userId)
 {
-    UserState state(userId, UserState::filePathFor(userId));
+    UserStore state(userId, UserStore::filePathFor(userId));
     blockingWait(state.open());
     blockingWait(state.database().run([](SqlConnection &c) {
         c.exec(QStringLiteral("DELETE FROM outbox"));
@@ -499,9 +499,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, damage);
         const qint64 user = 900001;
-        const QString path = UserState::filePathFor(user);
+        const QString path = UserStore::filePathFor(user);
         for (const qint64 id : {user, user + 1})
-            UserState::remove(UserState::filePathFor(id));
+            UserStore::remove(UserStore::filePathFor(id));
         for (const QString &aside : keptAside(path))
             QFile::remove(QFileInfo(path).dir().filePath(aside));
         if (damage == "garbage") {
@@ -511,7 +511,7 @@ private Q_SLOTS:
         } else {
             const qint64 writer = damage == "foreign" ? user + 1 : user;
             {
-                UserState state(writer, path);
+                UserStore state(writer, path);
                 blockingWait(state.open());
                 for (int i = 0; i < 200; ++i)
                     blockingWait(Outbox(state).add(ChangeKind::grade, i, QString(900, u'g')));
@@ -521,7 +521,7 @@ private Q_SLOTS:
                 QVERIFY(QFile::resize(path, 3 * 4096));
         }
 
-        UserState state(user, path);
+        UserStore state(user, path);
         blockingWait(state.open());
         QCOMPARE(keptAside(path).size(), 1);
         QCOMPARE(blockingWait(Outbox(state).count()), 0);
@@ -535,10 +535,10 @@ private Q_SLOTS:
     {
         for (int round = 0; round < 20; ++round) {
             const qint64 user = 900100 + round;
-            const QString path = UserState::filePathFor(user);
-            UserState::remove(path);
-            UserState first(user, path);
-            UserState second(user, path);
+            const QString path = UserStore::filePathFor(user);
+            UserStore::remove(path);
+            UserStore first(user, path);
+            UserStore second(user, path);
             QCoro::Task<> opening = first.open();
             blockingWait(second.open());
             blockingWait(std::move(opening));
@@ -551,10 +551,10 @@ private Q_SLOTS:
     // The state survives: a change committed is there for the next open.
     void committedChangesOutliveTheConnection()
     {
-        const QString path = UserState::filePathFor(900003);
-        UserState::remove(path);
+        const QString path = UserStore::filePathFor(900003);
+        UserStore::remove(path);
         {
-            UserState state(900003, path);
+            UserStore state(900003, path);
             blockingWait(state.open());
             blockingWait(Outbox(state).add(ChangeKind::grade, 3, gradeBody(3)));
             QCOMPARE(blockingWait(state.database().run([](SqlConnection &c) {
@@ -566,7 +566,7 @@ private Q_SLOTS:
                      })),
                      2); // FULL
         }
-        UserState reopened(900003, path);
+        UserStore reopened(900003, path);
         blockingWait(reopened.open());
         QCOMPARE(kindsOf(blockingWait(Outbox(reopened).all())), QStringList{QStringLiteral("grade")});
         QVERIFY(keptAside(path).isEmpty());
@@ -577,10 +577,10 @@ private Q_SLOTS:
     // an undo naming the grade it takes back by the grade's new id.
     void earlierStateIsBroughtUpToDate()
     {
-        const QString path = UserState::filePathFor(900004);
-        UserState::remove(path);
+        const QString path = UserStore::filePathFor(900004);
+        UserStore::remove(path);
         {
-            UserState state(900004, path);
+            UserStore state(900004, path);
             blockingWait(state.open());
             blockingWait(state.database().run([](SqlConnection &c) {
                 c.exec(QStringLiteral("DROP TABLE journal"));
@@ -593,7 +593,7 @@ private Q_SLOTS:
         }
         const QDateTime taken = QDateTime::fromString(QStringLiteral("2024-03-10T08:00:00.000Z"), Qt::ISODateWithMs);
         {
-            UserState state(900004, path);
+            UserStore state(900004, path);
             blockingWait(state.open());
             const QList<OutboxEntry> waiting = blockingWait(Outbox(state).all());
             QCOMPARE(kindsOf(waiting), (QStringList{QStringLiteral("grade"), QStringLiteral("undo")}));
@@ -604,7 +604,7 @@ private Q_SLOTS:
             QCOMPARE(WaitingReplay::undoneEventOf(waiting.at(1)), grade->id);
             blockingWait(JournalSnapshot(state).replace(taken, {QStringLiteral("{\"a\":1}"), QStringLiteral("{\"b\":2}")}));
         }
-        UserState reopened(900004, path);
+        UserStore reopened(900004, path);
         blockingWait(reopened.open());
         const auto kept = blockingWait(JournalSnapshot(reopened).load());
         QVERIFY(kept);

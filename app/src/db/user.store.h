@@ -6,15 +6,16 @@
 #include <QString>
 #include <memory>
 
-// The signed-in user's own state, kept across runs and crashes: the outbox,
-// the snapshots of the last list and journal that loaded and the recordings
-// index, in "state-<user id>.sqlite" in the data folder. Its statements run
+// The app's one durable store: the signed-in user's own state, kept across
+// runs and crashes and owned by no service. Its tables are the outbox of
+// waiting changes, the snapshots of the last list and journal that loaded
+// and the recordings index, in "state-<user id>.sqlite" in the data folder. Its statements run
 // on a worker of their own; every statement is durable once it returns (WAL,
 // synchronous FULL). An unreadable file is moved aside and a fresh one begun.
-class UserState
+class UserStore
 {
 public:
-    UserState(qint64 userId, QString filePath);
+    UserStore(qint64 userId, QString filePath);
 
     // Opens (creating or migrating) the file; never rebuilds a readable one.
     QCoro::Task<> open();

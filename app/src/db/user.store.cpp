@@ -1,4 +1,4 @@
-#include "user.state.h"
+#include "user.store.h"
 
 #include "db.exception.h"
 #include "globals/dev.global.h"
@@ -108,14 +108,14 @@ void openState(SqlConnection &connection, qint64 userId)
 
 } // namespace
 
-UserState::UserState(qint64 userId, QString filePath)
+UserStore::UserStore(qint64 userId, QString filePath)
     : m_userId(userId)
     , m_filePath(std::move(filePath))
     , m_database(std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); }))
 {
 }
 
-QCoro::Task<> UserState::open()
+QCoro::Task<> UserStore::open()
 {
     QString problem;
     try {
@@ -130,7 +130,7 @@ QCoro::Task<> UserState::open()
     co_await m_database->run([](SqlConnection &) {});
 }
 
-void UserState::setAside(const QString &problem)
+void UserStore::setAside(const QString &problem)
 {
     const qint64 userId = m_userId;
     m_database.reset(); // closes the connection
@@ -148,12 +148,12 @@ void UserState::setAside(const QString &problem)
     m_database = std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); });
 }
 
-QString UserState::filePathFor(qint64 userId)
+QString UserStore::filePathFor(qint64 userId)
 {
     return QDir(documentsDirectory()).filePath(u"state-%1.sqlite"_s.arg(userId));
 }
 
-void UserState::remove(const QString &filePath)
+void UserStore::remove(const QString &filePath)
 {
     for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
         QFile::remove(filePath + suffix);
