@@ -129,6 +129,14 @@ bool JournalStore::undo(qint64 userId, const PracticeUpdate &graded)
     return true;
 }
 
+namespace {
+
+// The item's rows since it was last put on the list; binds user and item.
+const QString sinceListed =
+    QStringLiteral(" AND id > COALESCE((SELECT journal_from FROM practices WHERE user_id = ? AND item_id = ?), 0)");
+
+} // namespace
+
 std::optional<qint64> JournalStore::listedItem(qint64 userId, qint64 itemId) const
 {
     // A copy of a copy is followed too; the bound stops a cycle.
@@ -177,9 +185,9 @@ Practice JournalStore::grade(qint64 userId, const GradeEvent &event)
     // step from the schedule the list holds, which is the fold so far.
     auto latest = m_database.run(
         QStringLiteral("SELECT practised_ms, COALESCE(event_id, '') FROM practice_history"
-                       " WHERE user_id = ? AND item_id = ? AND undone = 0 ORDER BY practised_ms DESC,"
-                       " COALESCE(event_id, '') DESC LIMIT 1"),
-        {userId, *itemId});
+                       " WHERE user_id = ? AND item_id = ? AND undone = 0%1 ORDER BY practised_ms DESC,"
+                       " COALESCE(event_id, '') DESC LIMIT 1").arg(sinceListed),
+        {userId, *itemId, userId, *itemId});
     const bool last = !latest.next()
         || foldsBefore(FoldStep{latest.value(0).toLongLong(), latest.value(1).toString(), 0, {}}, FoldStep::of(event));
     latest.finish();
@@ -219,16 +227,16 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId)
     Schedule start;
     auto first = m_database.run(
         QStringLiteral("SELECT prev_grade, prev_interval, prev_repetition, prev_ease, prev_last_change"
-                       " FROM practice_history WHERE user_id = ? AND item_id = ? ORDER BY id LIMIT 1"),
-        {userId, itemId});
+                       " FROM practice_history WHERE user_id = ? AND item_id = ?%1 ORDER BY id LIMIT 1").arg(sinceListed),
+        {userId, itemId, userId, itemId});
     if (first.next())
         start = Schedule{first.value(0).toLongLong(), first.value(1).toLongLong(), first.value(2).toLongLong(),
                          first.value(3).toDouble(), first.value(4).toString()};
     first.finish();
     auto rows = m_database.run(
         QStringLiteral("SELECT id, grade, practised_ms, COALESCE(event_id, ''), practised_at, interval, repetition, ease"
-                       " FROM practice_history WHERE user_id = ? AND item_id = ? AND undone = 0 ORDER BY id"),
-        {userId, itemId});
+                       " FROM practice_history WHERE user_id = ? AND item_id = ? AND undone = 0%1 ORDER BY id").arg(sinceListed),
+        {userId, itemId, userId, itemId});
     struct Kept
     {
         qint64 id;

@@ -34,7 +34,8 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
 
 Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
-    m_database.run(QStringLiteral("INSERT INTO practices (user_id, item_id, last_change) VALUES (?, ?, ?)"
+    m_database.run(QStringLiteral("INSERT INTO practices (user_id, item_id, last_change, journal_from)"
+                                  " VALUES (?, ?, ?, (SELECT COALESCE(MAX(id), 0) FROM practice_history))"
                                   " ON CONFLICT (user_id, item_id) DO NOTHING"),
                    {userId, itemId, currentTimestamp()});
     auto query = m_database.run(QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"

@@ -113,6 +113,9 @@ const QList<QStringList> steps = {{
     QStringLiteral("ALTER TABLE practice_history ADD COLUMN undone {int} NOT NULL DEFAULT 0"),
     QStringLiteral("CREATE UNIQUE INDEX practice_history_by_event ON practice_history (user_id, event_id)"),
     QStringLiteral("CREATE INDEX practice_history_by_item ON practice_history (user_id, item_id, id)"),
+    // The last journal row before the item was put on the list: a fold takes
+    // only the rows after it, so an item removed and added again starts anew.
+    QStringLiteral("ALTER TABLE practices ADD COLUMN journal_from {int} NOT NULL DEFAULT 0"),
     // Which copy took an item's place on a user's list, so a grade sent for
     // the original after the copy was made still reaches the entry.
     QStringLiteral("CREATE TABLE item_copies ("

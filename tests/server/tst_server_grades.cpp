@@ -173,6 +173,20 @@ private Q_SLOTS:
         QCOMPARE(historyIds(copy), (QStringList{id(40), id(41)}));
     }
 
+    // Removed and added again, an item starts anew: its earlier events stay
+    // in the journal but no longer fold into its schedule.
+    void anItemAddedAgainStartsAnew()
+    {
+        const qint64 item = freshItem();
+        QCOMPARE(grade(event(id(60), item, 6, day(20)), m_ann).status, 200);
+        QCOMPARE(m_server.request("DELETE", QString("practice/Delete/%1").arg(item), {}, m_ann).status, 200);
+        QCOMPARE(m_server.request("POST", "practice/Create", QByteArray::number(item), m_ann).status, 200);
+        QCOMPARE(grade(event(id(61), item, 4, day(22)), m_ann).status, 200);
+        const auto late = grade(event(id(62), item, 5, day(21)), m_ann);
+        QCOMPARE(scheduleIn(late.body), fold({{5, day(21)}, {4, day(22)}}));
+        QCOMPARE(historyIds(item), (QStringList{id(60), id(61), id(62)}));
+    }
+
     void badEventsAreRefused_data()
     {
         QTest::addColumn<QJsonObject>("body");

@@ -451,7 +451,8 @@ private Q_SLOTS:
             QSqlQuery query(older);
             for (const char *sql : {"DROP TABLE item_copies", "DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
                                     "DROP INDEX practices_by_user",
-                                    "ALTER TABLE tags DROP COLUMN item_count", "PRAGMA user_version = 1"})
+                                    "ALTER TABLE tags DROP COLUMN item_count", "ALTER TABLE practices DROP COLUMN journal_from",
+                                    "PRAGMA user_version = 1"})
                 QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
             QVERIFY(query.exec("SELECT COUNT(*) FROM item_tags") && query.next() && query.value(0).toInt() > 20);
         }

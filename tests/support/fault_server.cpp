@@ -57,6 +57,17 @@ void FaultServer::stall(const QByteArray &path)
     m_answers.insert(path, QByteArray());
 }
 
+void FaultServer::release(const QByteArray &path, const QByteArray &rawResponse)
+{
+    m_answers.insert(path, rawResponse);
+    for (const auto &[socket, waiting] : std::exchange(m_stalled, {})) {
+        if (socket && waiting == path)
+            socket->write(rawResponse);
+        else if (socket)
+            m_stalled.append({socket, waiting});
+    }
+}
+
 void FaultServer::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -100,5 +111,7 @@ void FaultServer::readRequests(QTcpSocket *socket)
         const QByteArray raw = scripted != m_answers.cend() ? *scripted : response(404, "no such route");
         if (!raw.isEmpty())
             socket->write(raw);
+        else
+            m_stalled.append({socket, scripted.key()});
     }
 }

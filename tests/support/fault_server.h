@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTcpServer>
 #include <QUrl>
 #include <utility>
@@ -44,6 +46,8 @@ public:
     // Paths without an answer get 404.
     void answer(const QByteArray &path, const QByteArray &rawResponse);
     void stall(const QByteArray &path);
+    // Answers the requests stalled on `path` now, and later ones the same.
+    void release(const QByteArray &path, const QByteArray &rawResponse);
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -56,4 +60,5 @@ private:
     QHash<QByteArray, QByteArray> m_answers; // an empty answer stalls
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<Request> m_requests;
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_stalled; // with the path they wait on
 };

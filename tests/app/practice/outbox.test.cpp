@@ -10,6 +10,7 @@
 
 #include "db/journal.snapshot.h"
 #include "db/outbox.h"
+#include "db/practices.dao.h"
 #include "db/recordings.index.h"
 #include "db/user.store.h"
 #include "http/cookie.jar.h"
@@ -23,11 +24,13 @@
 #include "services/kept.recordings.h"
 #include "services/list.snapshot.h"
 #include "services/outbox.service.h"
+#include "services/practice.journal.h"
 #include "services/practice.service.h"
 #include "services/waiting.replay.h"
 #include "storage/storage.container.h"
 
 #include "app.startup.h"
+#include "schedule.fold.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <algorithm>
@@ -152,6 +156,7 @@ class OutboxTest : public QObject
     TestServer m_server;
     FaultServer m_faults;
     QNetworkCookie m_cookie;
+    QDateTime m_testStarted;
     QList<ItemWithTags> m_poems;
     ItemWithTags m_passage;
 
@@ -163,6 +168,18 @@ class OutboxTest : public QObject
     {
         QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(itemId), m_cookie).status,
                  200);
+    }
+    // The server's journal rows of the item given since this test began, oldest first.
+    QList<QJsonObject> historyOf(qint64 itemId) const
+    {
+        QList<QJsonObject> rows;
+        const TestServer::Reply reply = m_server.request(
+            "GET", QStringLiteral("practice/History?since=") + m_testStarted.toString(Qt::ISODateWithMs), {}, m_cookie);
+        for (const QJsonValue &row : QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("rows")).toArray()) {
+            if (row.toObject().value(QStringLiteral("itemId")).toInteger() == itemId)
+                rows.append(row.toObject());
+        }
+        return rows;
     }
     void clearServerList() const
     {
@@ -199,6 +216,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_testStarted = QDateTime::currentDateTimeUtc();
         httpClient().setBaseUrl(m_server.baseUrl());
         httpClient().setTimeouts(300s, 200s);
         m_faults.clearRequests();
@@ -572,6 +590,158 @@ private Q_SLOTS:
         QVERIFY(keptAside(path).isEmpty());
     }
 
+    // The app killed after the server took a grade but before the entry
+    // left: the grade goes again, and the server keeps it once.
+    void aGradeSentTwiceCountsOnce()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        Run run;
+        blockingWait(run.practice->getAll());
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        blockingWait(run.practice->updatePractice(id, 5));
+        run.settle();
+        const QList<OutboxEntry> waiting = run.pending();
+        QCOMPARE(kindsOf(waiting), QStringList{QStringLiteral("grade")});
+        // What the first send delivered before the answer was lost.
+        QCOMPARE(m_server.request("POST", QStringLiteral("practice/Grade"), waiting.first().body.toUtf8(), m_cookie).status,
+                 200);
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(run.outbox->sendNow());
+        QCOMPARE(run.outbox->waiting(), 0);
+        QCOMPARE(historyOf(id).size(), 1);
+        QCOMPARE(scheduleOf(*serverPractice(id)), scheduleOf(run.practice->getItem(id)->practice));
+    }
+
+    // The grade's event is written before the card moves: when it cannot be
+    // written, nothing moves and the user is told; undo the same.
+    void aGradeNotKeptMovesNothing()
+    {
+        const qint64 id = m_poems.at(1).item.id();
+        seed(id);
+        Run run;
+        blockingWait(run.practice->getAll());
+        const GradedPractice graded = blockingWait(run.practice->updatePractice(id, 4));
+        const Practice shown = run.practice->getItem(id)->practice;
+        const Practice cached = blockingWait(db().practicesDao().get(id));
+        blockingWait(run.outbox->state()->database().run(
+            [](SqlConnection &c) { c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON outbox BEGIN SELECT RAISE(ABORT, 'disk says no'); END")); }));
+
+        try {
+            blockingWait(run.practice->updatePractice(id, 6));
+            QFAIL("the grade was reported as saved");
+        } catch (const std::exception &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("the grade was not saved")), error.what());
+        }
+        try {
+            blockingWait(run.practice->undoPractice(graded));
+            QFAIL("the undo was reported as saved");
+        } catch (const std::exception &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("the grade was not taken back")), error.what());
+        }
+        QCOMPARE(run.practice->getItem(id)->practice, shown);
+        QCOMPARE(blockingWait(db().practicesDao().get(id)), cached);
+        blockingWait(run.outbox->state()->database().run([](SqlConnection &c) { c.exec(QStringLiteral("DROP TRIGGER refuse")); }));
+    }
+
+    // "Save as my copy" answered by the server but the answer lost: the
+    // grades that waited for the original reach the copy, and the next load
+    // shows the copy once.
+    void aCopyWhoseAnswerWasLostKeepsItsGrades()
+    {
+        const ItemWithTags original = m_poems.at(2);
+        seed(original.item.id());
+        Run run;
+        blockingWait(run.practice->getAll());
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        blockingWait(run.practice->updatePractice(original.item.id(), 5));
+        run.settle();
+        QCOMPARE(run.outbox->waiting(), 1);
+        // The copy the server made while the app heard nothing back.
+        QJsonObject draft{{QStringLiteral("item"), QJsonObject{{QStringLiteral("id"), original.item.id()},
+                                                                {QStringLiteral("title"), QStringLiteral("My own words")},
+                                                                {QStringLiteral("content"), QStringLiteral("Words of my own.")}}},
+                          {QStringLiteral("tags"), QJsonArray{}}};
+        const TestServer::Reply copied = m_server.request("POST", QStringLiteral("item/Copy"),
+                                                          QJsonDocument(draft).toJson(QJsonDocument::Compact), m_cookie);
+        QCOMPARE(copied.status, 200);
+        const qint64 copyId = QJsonDocument::fromJson(copied.body).object().value(QStringLiteral("item")).toObject().value(QStringLiteral("id")).toInteger();
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(run.practice->reload());
+        QCOMPARE(run.outbox->waiting(), 0);
+        QCOMPARE(idsOf(blockingWait(run.practice->getAll())), QList<qint64>{copyId});
+        QCOMPARE(historyOf(copyId).size(), 1);
+        QCOMPARE(scheduleOf(run.practice->getItem(copyId)->practice).grade, 5);
+        QCOMPARE(scheduleOf(*serverPractice(copyId)), scheduleOf(run.practice->getItem(copyId)->practice));
+    }
+
+    // Two computers, separate data folders, one user: each grades the same
+    // item while the server cannot be reached. Once it can, both show the
+    // server's schedule, the fold of both grades; the journal has both.
+    void twoDevicesConverge()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        Run here;
+        blockingWait(here.practice->getAll());
+        const Practice start = here.practice->getItem(id)->practice;
+
+        QTemporaryDir otherData;
+        QVERIFY(otherData.isValid());
+        blockingWait(HttpUser::emailAuthLink(reader));
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), otherData.path());
+        environment.insert(QStringLiteral("KARDIA_GRADE_ON_ANOTHER_DEVICE"), QString::number(id));
+        environment.insert(QStringLiteral("KARDIA_SIGN_IN_CODE"), m_server.latestCode(reader));
+        environment.insert(QStringLiteral("KARDIA_SERVER"), m_server.baseUrl().toString());
+        other.setProcessEnvironment(environment);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForStarted());
+
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        const GradedPractice mine = blockingWait(here.practice->updatePractice(id, 5));
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { said += other.readAllStandardOutput(); return said.contains("graded"); }, 60000));
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        other.write("online\n");
+        blockingWait(here.practice->reload());
+        QTRY_VERIFY_WITH_TIMEOUT(other.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(other.exitCode(), 0);
+        said += other.readAllStandardOutput();
+        blockingWait(here.practice->reload()); // after the other device's grade
+
+        const QList<QJsonObject> rows = historyOf(id);
+        QCOMPARE(rows.size(), 2);
+        Schedule expected = start.schedule();
+        QList<QJsonObject> inOrder = rows;
+        std::sort(inOrder.begin(), inOrder.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QStringLiteral("lastChange")).toString() < b.value(QStringLiteral("lastChange")).toString();
+        });
+        for (const QJsonObject &row : inOrder)
+            expected = superMemo2(expected, row.value(QStringLiteral("grade")).toInteger(), row.value(QStringLiteral("lastChange")).toString());
+        const Steps folded = scheduleOf(Practice(0, id, expected));
+        QCOMPARE(scheduleOf(*serverPractice(id)), folded);
+        QCOMPARE(scheduleOf(here.practice->getItem(id)->practice), folded);
+        const QByteArray otherSchedule = said.mid(said.indexOf("schedule ")).trimmed();
+        QCOMPARE(otherSchedule, QStringLiteral("schedule %1 %2 %3 %4").arg(folded.grade).arg(folded.interval)
+                                    .arg(folded.repetition).arg(folded.ease).toUtf8());
+        QCOMPARE(mine.after.schedule().grade, 5);
+
+        const PracticeJournal journal = blockingWait(PracticeJournal::load());
+        const QString since = m_testStarted.toString(Qt::ISODateWithMs);
+        QCOMPARE(std::count_if(journal.rows.cbegin(), journal.rows.cend(),
+                               [&](const JournalRow &row) {
+                                   return row.change.itemId() == id && row.change.schedule().lastChange >= since;
+                               }),
+                 2);
+    }
+
     // A file from an earlier version keeps its outbox and is brought up to
     // date: it gains the journal, and its waiting rows become grade events,
     // an undo naming the grade it takes back by the grade's new id.
@@ -643,6 +813,46 @@ int gradeAndWaitToBeKilled(qint64 itemId)
     return QCoreApplication::exec();
 }
 
+// The other device of twoDevicesConverge: signs in with its own data
+// folder, loads the list, grades the item offline, says so, then waits to be
+// told the server is back, sends, reloads and prints the schedule it shows.
+int gradeOnAnotherDevice(qint64 itemId)
+{
+    const QUrl server(qEnvironmentVariable("KARDIA_SERVER"));
+    blockingWait(initDatabase());
+    blockingWait(initHttpClient());
+    httpClient().setBaseUrl(server);
+    registerNavService();
+    AuthenticatedService &authenticated = registerAuthenticatedService();
+    blockingWait(authenticated.init());
+    if (!blockingWait(authenticated.signIn(reader, qEnvironmentVariable("KARDIA_SIGN_IN_CODE"))).data)
+        return 2;
+    blockingWait(initServices());
+    blockingWait(OutboxService::g().ready());
+    blockingWait(PracticeService::g().getAll());
+    if (!PracticeService::g().contains(itemId))
+        return 3;
+    httpClient().setBaseUrl(FaultServer::unreachableUrl());
+    blockingWait(PracticeService::g().updatePractice(itemId, 3));
+    std::fputs("graded\n", stdout);
+    std::fflush(stdout);
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 4;
+    httpClient().setBaseUrl(server);
+    // A retry begun before the server came back may still be failing.
+    for (int round = 0; round < 10 && OutboxService::g().waiting() > 0; ++round)
+        blockingWait(OutboxService::g().sendNow());
+    if (OutboxService::g().waiting() != 0)
+        return 5;
+    blockingWait(PracticeService::g().reload());
+    const Schedule shown = PracticeService::g().getItem(itemId)->practice.schedule();
+    std::printf("schedule %lld %lld %lld %s\n", shown.grade, shown.interval, shown.repetition,
+                qPrintable(QString::number(shown.ease)));
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -650,6 +860,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     if (const QByteArray itemId = qgetenv("KARDIA_GRADE_AND_KILL"); !itemId.isEmpty())
         return gradeAndWaitToBeKilled(itemId.toLongLong());
+    if (const QByteArray itemId = qgetenv("KARDIA_GRADE_ON_ANOTHER_DEVICE"); !itemId.isEmpty())
+        return gradeOnAnotherDevice(itemId.toLongLong());
     OutboxTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
