@@ -10,6 +10,7 @@
 
 #include "db/journal.snapshot.h"
 #include "db/outbox.h"
+#include "db/practice.list.dao.h"
 #include "db/practices.dao.h"
 #include "db/recordings.index.h"
 #include "db/user.store.h"
@@ -740,6 +741,42 @@ private Q_SLOTS:
                                    return row.change.itemId() == id && row.change.schedule().lastChange >= since;
                                }),
                  2);
+    }
+
+    // A list still loading when its user signs out is dropped when it comes:
+    // the next user to sign in in the same run never sees it.
+    void aListForAUserWhoLeftIsDropped()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        const QByteArray readersList = m_server.request("GET", QStringLiteral("practice/Get"), {}, m_cookie).body;
+        Run run;
+        m_faults.stall("practice/Get");
+        httpClient().setBaseUrl(m_faults.baseUrl());
+        QCoro::Task<QList<PracticeWithItemWithTags>> loading = run.practice->getAll();
+        QTRY_VERIFY(std::any_of(m_faults.requests().cbegin(), m_faults.requests().cend(),
+                                [](const FaultServer::Request &r) { return r.path == "practice/Get"; }));
+
+        blockingWait(AuthenticatedService::g().logout());
+        m_faults.answer("user/authenticate",
+                        FaultServer::response(200, R"({"id":900777,"email":"next@example.org","name":""})",
+                                              {{"Content-Type", "application/json"},
+                                               {"Set-Cookie", "token=next; Path=/; HttpOnly"}}));
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(QStringLiteral("next@example.org"), QStringLiteral("1234"))).data);
+        m_faults.release("practice/Get", FaultServer::response(200, readersList, {{"Content-Type", "application/json"}}));
+        m_faults.answer("practice/Get", FaultServer::response(200, "[]", {{"Content-Type", "application/json"}}));
+        QCOMPARE(blockingWait(std::move(loading)).size(), 0);
+
+        QCOMPARE(blockingWait(run.practice->getAll()).size(), 0);
+        QVERIFY(!run.practice->contains(id));
+        QCOMPARE(blockingWait(db().practiceListDao().getAll()).size(), 0);
+
+        // The reader again, for the tests after this one.
+        blockingWait(AuthenticatedService::g().logout());
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(HttpUser::emailAuthLink(reader));
+        QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
+        m_cookie = cookieJar().cookiesForUrl(m_server.baseUrl()).first();
     }
 
     // A file from an earlier version keeps its outbox and is brought up to
