@@ -1,5 +1,6 @@
 // The practice list by the schedule, a review session and undo of a grade,
 // through the screen classes against a fault server that serves a known list.
+#include "practice_list_helpers.h"
 #include "blocking_wait.h"
 #include "db.fixture.h"
 #include "fault_server.h"
@@ -46,21 +47,7 @@ PracticeWithItemWithTags entry(qint64 id, qint64 grade, qint64 interval, const Q
             ItemWithTags{Item(id, QStringLiteral("Item %1").arg(id), QStringLiteral("a b c d"), stamp, 0), {}, {}, {}}};
 }
 
-QByteArray listJson(const QList<PracticeWithItemWithTags> &entries)
-{
-    QStringList rows;
-    for (const auto &e : entries)
-        rows.append(e.toJson());
-    return (QStringLiteral("[") + rows.join(QStringLiteral(",")) + QStringLiteral("]")).toUtf8();
-}
 
-QStringList column(const PracticeItemsModel &model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.data(model.index(row), role).toString());
-    return values;
-}
 
 // A "practice/History" page of rows practised `daysAgo` days back.
 QByteArray historyPage(const QList<int> &daysAgoList, const QByteArray &next)

@@ -2,6 +2,7 @@
 // jumps of the wall clock, and the Practice tab moves its chips, its order,
 // its summary and its review count on with it. A fake clock stands in for
 // the wall clock; nothing waits for a real midnight.
+#include "practice_list_helpers.h"
 #include "blocking_wait.h"
 #include "db.fixture.h"
 #include "fault_server.h"
@@ -43,21 +44,7 @@ PracticeWithItemWithTags entry(qint64 id, qint64 interval, const QString &lastCh
                          {}, {}, {}}};
 }
 
-QByteArray listJson(const QList<PracticeWithItemWithTags> &entries)
-{
-    QStringList rows;
-    for (const auto &e : entries)
-        rows.append(e.toJson());
-    return (QStringLiteral("[") + rows.join(QStringLiteral(",")) + QStringLiteral("]")).toUtf8();
-}
 
-QStringList column(const PracticeItemsModel &model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.data(model.index(row), role).toString());
-    return values;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The stored session: restoring it at start-up, reading the stored cookie
 // back, the owner-only files that hold it, and the start-up steps around it.
+#include "file_checks.h"
 #include "blocking_wait.h"
 #include "log_capture.h"
 
@@ -58,13 +59,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool isOwnerOnly(const QString &path)
-{
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    const QFileInfo info(path);
-    return info.exists() && !(info.permissions() & others);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // computer at once; one the server has not ended waits apart, in a private
 // file, and goes out at the next start or after the next request that
 // succeeds, as itself, leaving the next user's session alone.
+#include "file_checks.h"
 #include "blocking_wait.h"
 #include "client_fixture.h"
 #include "fault_server.h"
@@ -41,13 +42,6 @@ QString pendingFile()
     return documentsDirectory() + QStringLiteral("/pending-signout.json");
 }
 
-bool isOwnerOnly(const QString &path)
-{
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
-    const QFileInfo info(path);
-    return info.exists() && !(info.permissions() & others);
-}
 
 } // namespace
 
