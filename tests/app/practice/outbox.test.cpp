@@ -24,6 +24,7 @@
 #include "services/authenticated.service.h"
 #include "services/kept.recordings.h"
 #include "services/list.snapshot.h"
+#include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
 #include "services/waiting.replay.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -720,6 +722,8 @@ private Q_SLOTS:
         QTest::newRow("truncated") << QByteArray("truncated") << QStringLiteral("3 waiting changes could not be read");
         QTest::newRow("a damaged page") << QByteArray("page") << QStringLiteral("3 waiting changes could not be read");
         QTest::newRow("another user's") << QByteArray("foreign") << QStringLiteral("3 waiting changes could not be read");
+        // SQLite would delete the -wal on beginning a fresh file there.
+        QTest::newRow("a -wal without its file") << QByteArray("orphan") << QStringLiteral("Waiting changes could not be read");
     }
 
     // The file moves aside with its -wal and -shm under one new name, the
@@ -741,10 +745,16 @@ private Q_SLOTS:
             QVERIFY(QFile::resize(path, 3 * 4096));
         } else if (damage == "page") {
             QVERIFY(damagePage(path));
+        } else if (damage == "orphan") {
+            QVERIFY(QFile::remove(path));
         }
+        QStringList before;
         QByteArray digests[3];
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             digests[i] = digestOf(path + fileEndings[i]);
+            if (QFile::exists(path + fileEndings[i]))
+                before.append(fileEndings[i]);
+        }
         httpClient().setBaseUrl(FaultServer::unreachableUrl());
 
         OutboxService outbox;
@@ -752,14 +762,17 @@ private Q_SLOTS:
         blockingWait(outbox.openFor(user));
         QVERIFY(outbox.state());
         QCOMPARE(messagesOf(notices), QStringList{told});
-        const QStringList copies = keptAside(path);
-        QCOMPARE(copies.size(), 1);
-        const QString aside = QFileInfo(path).dir().filePath(copies.first());
-        QCOMPARE(asideFiles(path).size(), 3);
+        QStringList files = asideFiles(path);
+        QVERIFY(!files.isEmpty());
+        const QString aside = QFileInfo(path).dir().filePath(QString(files.first()).remove(QRegularExpression(QStringLiteral("-(wal|shm)$"))));
+        QStringList moved;
+        for (const QString &ending : before)
+            moved.append(QFileInfo(aside + ending).fileName());
+        moved.sort();
+        QCOMPARE(files, moved);
         // The file and its -wal as they were; the -shm is only an index of the -wal.
         QCOMPARE(digestOf(aside), digests[0]);
         QCOMPARE(digestOf(aside + fileEndings[1]), digests[1]);
-        QVERIFY(QFile::exists(aside + fileEndings[2]));
 
         QCOMPARE(outbox.waiting(), 0);
         blockingWait(outbox.enqueue(ChangeKind::remove, 7, QString()));
@@ -942,6 +955,24 @@ private Q_SLOTS:
         QCOMPARE(digestOf(path), file);
         QCOMPARE(digestOf(path + fileEndings[1]), journal);
         QCOMPARE(asideFiles(path), QStringList());
+    }
+
+    // What the app's state service has to tell waits for the window (the
+    // state may open before it shows), then shows once in its snackbar.
+    void noticesWaitForTheWindow()
+    {
+        Navigator *navigator = NavService::g().navigator();
+        QVERIFY(!navigator->mounted());
+        QSignalSpy shown(navigator, &Navigator::snackbarRequested);
+        const QString message = QStringLiteral("Waiting changes could not be read");
+        Q_EMIT OutboxService::g().notice(message);
+        QVERIFY(shown.isEmpty());
+        navigator->attachView();
+        const auto detach = qScopeGuard([navigator] { navigator->detachView(); });
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toString(), message);
+        Q_EMIT OutboxService::g().notice(message);
+        QCOMPARE(shown.size(), 2);
     }
 };
 
