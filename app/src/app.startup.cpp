@@ -22,6 +22,31 @@
 #include <memory>
 #include <utility>
 
+namespace {
+
+// The state file may open before the window shows: its news waits for it.
+void snackbarOnceShown(const QString &message)
+{
+    if (!gi.isRegistered<NavService>())
+        return;
+    Navigator *navigator = NavService::g().navigator();
+    if (navigator->mounted()) {
+        Q_EMIT navigator->snackbarRequested(message);
+        return;
+    }
+    auto link = std::make_shared<QMetaObject::Connection>();
+    *link = QObject::connect(navigator, &Navigator::mountedChanged, navigator, [navigator, message, link] {
+        if (!navigator->mounted())
+            return;
+        QObject::disconnect(*link);
+        // After the view has finished building, its snackbar included.
+        QMetaObject::invokeMethod(
+            navigator, [navigator, message] { Q_EMIT navigator->snackbarRequested(message); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
 void alertWhenServerUnreachable()
 {
     // Once until the server answers again: requests retried in the
@@ -82,6 +107,7 @@ QCoro::Task<> initServices()
     gi.registerSingleton(std::make_unique<TagService>());
     auto &outbox = gi.registerSingleton(std::make_unique<OutboxService>());
     QObject::connect(&outbox, &OutboxService::refused, &outbox, [](const QString &reason) { snackbar(reason); });
+    QObject::connect(&outbox, &OutboxService::notice, &outbox, &snackbarOnceShown);
     gi.registerSingleton(std::make_unique<PracticeService>());
     // Follows the practice service registered just before it.
     gi.registerSingleton(std::make_unique<BrowseService>());

@@ -32,9 +32,10 @@ Dao &lazy(std::unique_ptr<Dao> &dao, Database &database)
 
 } // namespace
 
-Database::Database(QString filePath, SqlConnection::OpeningSteps openingSteps)
+Database::Database(QString filePath, SqlConnection::OpeningSteps openingSteps, QString connectOptions)
     : m_filePath(std::move(filePath))
     , m_openingSteps(std::move(openingSteps))
+    , m_connectOptions(std::move(connectOptions))
 {
     // One thread that never expires: the connection belongs to it.
     m_worker.setMaxThreadCount(1);
@@ -58,7 +59,7 @@ const QList<const TableInfo *> &Database::tables()
 SqlConnection &Database::openConnection()
 {
     if (!m_connection)
-        m_connection = std::make_unique<SqlConnection>(m_filePath, m_openingSteps);
+        m_connection = std::make_unique<SqlConnection>(m_filePath, m_openingSteps, m_connectOptions);
     m_connection->ensureOpen();
     return *m_connection;
 }

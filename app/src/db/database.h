@@ -26,7 +26,7 @@ class RecordingsDao;
 class Database
 {
 public:
-    explicit Database(QString filePath, SqlConnection::OpeningSteps openingSteps = {});
+    explicit Database(QString filePath, SqlConnection::OpeningSteps openingSteps = {}, QString connectOptions = {});
     ~Database(); // waits for queued statements, then closes the connection
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -62,6 +62,7 @@ private:
 
     QString m_filePath;
     SqlConnection::OpeningSteps m_openingSteps;
+    QString m_connectOptions;
     QThreadPool m_worker;
     QObject m_resumer; // resumes waiting coroutines on the thread that made the database
     std::unique_ptr<SqlConnection> m_connection; // touched on the worker only

@@ -30,13 +30,34 @@ public:
     InvalidDataException *clone() const override { return new InvalidDataException(*this); }
 };
 
-// The file is locked by another connection beyond the wait: nothing is wrong
-// with it, and the step may be tried again.
-class DatabaseBusyException : public DatabaseException
+// The file cannot be reached now: an I/O error, a full disk, a folder that
+// cannot be opened. Nothing is known to be wrong with it; try again later.
+class DatabaseUnavailableException : public DatabaseException
 {
 public:
     using DatabaseException::DatabaseException;
 
     void raise() const override { throw *this; }
+    DatabaseUnavailableException *clone() const override { return new DatabaseUnavailableException(*this); }
+};
+
+// The file is locked by another connection beyond the wait: nothing is wrong
+// with it, and the step may be tried again.
+class DatabaseBusyException : public DatabaseUnavailableException
+{
+public:
+    using DatabaseUnavailableException::DatabaseUnavailableException;
+
+    void raise() const override { throw *this; }
     DatabaseBusyException *clone() const override { return new DatabaseBusyException(*this); }
+};
+
+// The file is damaged or not a database at all: trying again will not help.
+class DatabaseDamagedException : public DatabaseException
+{
+public:
+    using DatabaseException::DatabaseException;
+
+    void raise() const override { throw *this; }
+    DatabaseDamagedException *clone() const override { return new DatabaseDamagedException(*this); }
 };

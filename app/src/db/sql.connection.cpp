@@ -20,13 +20,28 @@ QString errorText(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-// SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
+// By SQLite's primary result code (an extended code keeps it in its low byte).
 [[noreturn]] void fail(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
-    if (code == u"5"_s || code == u"6"_s)
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known) & 0xff;
+    if (!known)
+        throw DatabaseException(errorText(error));
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED: another connection holds the file
         throw DatabaseBusyException(errorText(error));
-    throw DatabaseException(errorText(error));
+    case 10: // SQLITE_IOERR
+    case 13: // SQLITE_FULL
+    case 14: // SQLITE_CANTOPEN
+    case 15: // SQLITE_PROTOCOL
+        throw DatabaseUnavailableException(errorText(error));
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        throw DatabaseDamagedException(errorText(error));
+    default:
+        throw DatabaseException(errorText(error));
+    }
 }
 
 // Every column is NOT NULL, but the driver binds a null QString as NULL: it
@@ -46,12 +61,13 @@ QString uniqueConnectionName()
 
 } // namespace
 
-SqlConnection::SqlConnection(const QString &filePath, OpeningSteps openingSteps)
+SqlConnection::SqlConnection(const QString &filePath, OpeningSteps openingSteps, const QString &connectOptions)
     : m_connectionName(uniqueConnectionName())
     , m_openingSteps(std::move(openingSteps))
 {
     m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     m_db.setDatabaseName(filePath);
+    m_db.setConnectOptions(connectOptions);
 }
 
 SqlConnection::~SqlConnection()
@@ -74,6 +90,8 @@ void SqlConnection::ensureOpen()
         else
             runOpeningSteps();
     } catch (...) {
+        // Closing finalizes the prepared statements: none is kept for the next open.
+        m_statements.clear();
         m_db.close();
         throw;
     }

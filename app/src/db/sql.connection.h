@@ -18,14 +18,17 @@ enum class OnConflict { fail, ignore };
 // The database worker's side: the one SQLite connection, the opening steps and
 // a cache of prepared statements. Lives and is used on the worker thread only.
 // A statement commits on its own unless it runs inside transaction(); failures
-// throw DatabaseException.
+// throw DatabaseException, or the subclass that says whether trying again may
+// help (busy, unavailable) or the file is damaged.
 class SqlConnection
 {
 public:
     // Run once when the file opens; without them the per-run cache is rebuilt.
     using OpeningSteps = std::function<void(SqlConnection &)>;
 
-    explicit SqlConnection(const QString &filePath, OpeningSteps openingSteps = {});
+    // connectOptions: the driver's, as QSqlDatabase::setConnectOptions takes them.
+    explicit SqlConnection(const QString &filePath, OpeningSteps openingSteps = {},
+                           const QString &connectOptions = {});
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;

@@ -5,15 +5,25 @@
 #include "platform/paths.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int stateVersion = 3;
+// How long an open waits for a lock another connection holds; beyond it the
+// open fails and is tried again later.
+constexpr std::chrono::milliseconds lockWait = std::chrono::seconds(5);
+// The driver's own wait for a lock, on every later statement.
+constexpr int statementWait = 5000;
+const QString readOnlyOption = u"QSQLITE_OPEN_READONLY"_s;
 
 // A random (version 4) UUID, in SQL.
 const QString newUuid = u"lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2)"
@@ -54,19 +64,57 @@ const QList<QStringList> &migrations()
     return steps;
 }
 
+// Runs the step again while another connection holds the lock, until the
+// deadline: SQLite answers some conflicts at once rather than wait, and every
+// step is safe to repeat.
+template<typename Step>
+void withinLockWait(SqlConnection &connection, QDeadlineTimer deadline, Step step)
+{
+    for (;;) {
+        connection.scalar(u"PRAGMA busy_timeout = %1"_s.arg(std::max<qint64>(deadline.remainingTime(), 0)));
+        try {
+            step();
+            break;
+        } catch (const DatabaseBusyException &) {
+            if (deadline.hasExpired())
+                throw;
+            QThread::msleep(50);
+        }
+    }
+    connection.scalar(u"PRAGMA busy_timeout = %1"_s.arg(statementWait));
+}
+
+// A file copied from another user's data folder is never used.
+void checkOwner(SqlConnection &connection, qint64 userId)
+{
+    const QVariant owner = connection.scalar(u"SELECT value FROM meta WHERE key = 'user_id'"_s);
+    if (owner.toLongLong() != userId)
+        throw DatabaseDamagedException(u"the state belongs to user %1"_s.arg(owner.toString()));
+}
+
+// Read-only, on a file that exists: what can be learnt without writing.
+void checkState(SqlConnection &connection, qint64 userId, QDeadlineTimer deadline)
+{
+    withinLockWait(connection, deadline, [&] {
+        const QString check = connection.scalar(u"PRAGMA quick_check"_s).toString();
+        if (check != u"ok"_s)
+            throw DatabaseDamagedException(u"integrity check: "_s + check);
+        if (connection.scalar(u"PRAGMA user_version"_s).toInt() > 0)
+            checkOwner(connection, userId);
+    });
+}
+
 void setUpState(SqlConnection &connection, qint64 userId)
 {
     connection.scalar(u"PRAGMA journal_mode = WAL"_s);
     connection.exec(u"PRAGMA synchronous = FULL"_s);
-    const QString check = connection.scalar(u"PRAGMA quick_check"_s).toString();
-    if (check != u"ok"_s)
-        throw DatabaseException(u"integrity check: "_s + check);
     // Each step reads the version under the write lock: another connection
     // opening the same file at the same time may have taken the step already.
     for (bool current = false; !current;) {
         connection.exec(u"BEGIN IMMEDIATE"_s);
         try {
             const int version = connection.scalar(u"PRAGMA user_version"_s).toInt();
+            // Newer since it was checked: not damage, the next open reads it as such.
             if (version > stateVersion)
                 throw DatabaseException(u"state version %1 is newer than %2"_s.arg(version).arg(stateVersion));
             current = version == stateVersion;
@@ -83,69 +131,121 @@ void setUpState(SqlConnection &connection, qint64 userId)
             throw;
         }
     }
-    // A file copied from another user's data folder is never used.
-    const QVariant owner = connection.scalar(u"SELECT value FROM meta WHERE key = 'user_id'"_s);
-    if (owner.toLongLong() != userId)
-        throw DatabaseException(u"the state belongs to user %1"_s.arg(owner.toString()));
+    checkOwner(connection, userId);
 }
 
-void openState(SqlConnection &connection, qint64 userId)
+void openState(SqlConnection &connection, qint64 userId, QDeadlineTimer deadline)
 {
-    // Another connection setting up the same file at the same moment can hold
-    // the lock this one needs, and SQLite then answers "locked" at once rather
-    // than wait. Every step is safe to repeat, so the set-up is tried again.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            setUpState(connection, userId);
-            return;
-        } catch (const DatabaseBusyException &) {
-            if (attempt == 50)
-                throw;
-            QThread::msleep(100);
+    withinLockWait(connection, deadline, [&] { setUpState(connection, userId); });
+}
+
+// Moves the file with its "-wal" and "-shm" to the same new name, all or
+// none: a "-wal" left without its file would be dropped by SQLite as soon as
+// a fresh file is begun in its place.
+bool moveWhole(const QString &path, const QString &aside, const UserStore::Rename &rename)
+{
+    QStringList moved;
+    for (const QString &ending : {QString(), u"-wal"_s, u"-shm"_s}) {
+        if (!QFileInfo::exists(path + ending))
+            continue;
+        if (rename(path + ending, aside + ending)) {
+            moved.append(ending);
+            continue;
         }
+        for (const QString &back : std::as_const(moved)) {
+            if (!rename(aside + back, path + back))
+                d(u"state: %1 could not be put back"_s.arg(aside + back));
+        }
+        return false;
     }
+    return true;
+}
+
+// The changes waiting in a file set aside, read without writing to it.
+QCoro::Task<std::optional<int>> countWaiting(QString filePath)
+{
+    Database copy(filePath, [](SqlConnection &) {}, readOnlyOption);
+    std::optional<int> waiting;
+    try {
+        waiting = co_await copy.run(
+            [](SqlConnection &c) { return c.scalar(u"SELECT COUNT(*) FROM outbox"_s).toInt(); });
+    } catch (const std::exception &error) {
+        d(u"state: the changes waiting in %1 cannot be counted (%2)"_s.arg(filePath, QString::fromUtf8(error.what())));
+    }
+    co_return waiting;
 }
 
 } // namespace
 
-UserStore::UserStore(qint64 userId, QString filePath)
+UserStore::UserStore(qint64 userId, QString filePath, Rename rename)
     : m_userId(userId)
     , m_filePath(std::move(filePath))
-    , m_database(std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); }))
+    , m_rename(rename ? std::move(rename)
+                      : Rename([](const QString &from, const QString &to) { return QFile::rename(from, to); }))
 {
 }
 
 QCoro::Task<> UserStore::open()
 {
-    QString problem;
-    try {
-        co_await m_database->run([](SqlConnection &) {});
-        co_return;
-    } catch (const DatabaseBusyException &) {
-        throw; // held by another connection: nothing is wrong with the file
-    } catch (const std::exception &error) {
-        problem = QString::fromUtf8(error.what());
+    m_database.reset();
+    m_readOnly = false;
+    m_setAside.reset();
+    const qint64 userId = m_userId;
+    const QDeadlineTimer deadline(lockWait);
+    std::optional<QString> damage;
+    const QFileInfo file(m_filePath);
+    if ((!file.exists() || file.size() == 0) && QFileInfo(m_filePath + u"-wal"_s).size() > 0) {
+        // SQLite would drop this "-wal" on beginning a fresh file.
+        damage = u"a -wal without its database"_s;
+    } else if (file.exists()) {
+        // Read-only first: a damaged or newer file is left exactly as found.
+        auto probe = std::make_unique<Database>(
+            m_filePath, [userId, deadline](SqlConnection &c) { checkState(c, userId, deadline); }, readOnlyOption);
+        try {
+            const int version =
+                co_await probe->run([](SqlConnection &c) { return c.scalar(u"PRAGMA user_version"_s).toInt(); });
+            if (version > stateVersion) {
+                d(u"state: %1 has version %2, newer than %3; read only"_s.arg(m_filePath).arg(version).arg(stateVersion));
+                m_database = std::move(probe);
+                m_readOnly = true;
+                co_return;
+            }
+        } catch (const DatabaseDamagedException &error) {
+            damage = error.message();
+        }
     }
-    setAside(problem);
-    co_await m_database->run([](SqlConnection &) {});
+    if (damage)
+        co_await moveAside(*damage);
+    for (;;) {
+        m_database = std::make_unique<Database>(
+            m_filePath, [userId, deadline](SqlConnection &c) { openState(c, userId, deadline); });
+        QString problem;
+        try {
+            co_await m_database->run([](SqlConnection &) {});
+            co_return;
+        } catch (const DatabaseDamagedException &error) {
+            if (m_setAside) {
+                m_database.reset();
+                throw; // the fresh file itself: left to the next start
+            }
+            problem = error.message();
+        }
+        m_database.reset();
+        co_await moveAside(problem);
+    }
 }
 
-void UserStore::setAside(const QString &problem)
+QCoro::Task<> UserStore::moveAside(QString problem)
 {
-    const qint64 userId = m_userId;
-    m_database.reset(); // closes the connection
     const QString aside = m_filePath + u".unreadable-"_s
         + QDateTime::currentDateTime().toString(u"yyyyMMddTHHmmsszzz"_s);
-    const bool moved = QFile::rename(m_filePath, aside);
-    for (const QString &suffix : {u"-wal"_s, u"-shm"_s}) {
-        if (moved)
-            QFile::rename(m_filePath + suffix, aside + suffix);
-        else
-            QFile::remove(m_filePath + suffix);
+    if (!moveWhole(m_filePath, aside, m_rename)) {
+        d(u"state: %1 could not be read (%2) nor moved aside; left as it is"_s.arg(m_filePath, problem));
+        throw DatabaseDamagedException(u"%1 could not be moved aside (%2)"_s.arg(m_filePath, problem));
     }
-    d(moved ? u"state: %1 could not be read (%2); kept as %3, starting empty"_s.arg(m_filePath, problem, aside)
-            : u"state: %1 could not be read (%2) nor moved aside"_s.arg(m_filePath, problem));
-    m_database = std::make_unique<Database>(m_filePath, [userId](SqlConnection &c) { openState(c, userId); });
+    d(u"state: %1 could not be read (%2); kept as %3, starting empty"_s.arg(m_filePath, problem, aside));
+    const std::optional<int> waiting = co_await countWaiting(aside);
+    m_setAside = SetAside{aside, waiting};
 }
 
 QString UserStore::filePathFor(qint64 userId)

@@ -1,5 +1,6 @@
 #include "outbox.service.h"
 
+#include "db/db.exception.h"
 #include "db/recordings.index.h"
 #include "db/user.store.h"
 #include "globals/dev.global.h"
@@ -72,9 +73,15 @@ OutboxService::OutboxService(QObject *parent)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &OutboxService::kick);
+    m_reopen.setSingleShot(true);
+    connect(&m_reopen, &QTimer::timeout, this, &OutboxService::reopen);
     connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
-        if (!m_sending && m_waiting > 0)
+        if (m_reopen.isActive()) {
+            m_reopen.stop();
+            reopen();
+        } else if (!m_sending && m_waiting > 0) {
             kick();
+        }
     });
     if (gi.isRegistered<AuthenticatedService>()) {
         auto &authenticated = AuthenticatedService::g();
@@ -101,6 +108,12 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
     if (m_state && userId == m_state->userId())
         co_return;
     m_retry.stop();
+    m_reopen.stop();
+    if (userId != m_userId) {
+        m_userId = userId;
+        m_failedOpenings = 0;
+        m_toldUnsaved = false;
+    }
     m_state.reset();
     m_entries.clear();
     setWaiting(0);
@@ -114,12 +127,27 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
     auto state = std::make_shared<UserStore>(*userId, UserStore::filePathFor(*userId));
     m_opening = true;
     QList<OutboxEntry> entries;
+    bool tryAgain = false;
     try {
         co_await state->open();
-        entries = co_await Outbox(*state).all();
-    } catch (const std::exception &error) {
-        log(QStringLiteral("the state file cannot be used: ") + QString::fromUtf8(error.what()));
+        if (state->readOnly()) {
+            // A newer version's: what waits is shown if it can be read, and left to it.
+            try {
+                entries = co_await Outbox(*state).all();
+            } catch (const std::exception &error) {
+                log(QStringLiteral("the waiting changes of a newer version cannot be read: ") + QString::fromUtf8(error.what()));
+            }
+        } else {
+            entries = co_await Outbox(*state).all();
+        }
+    } catch (const DatabaseDamagedException &error) {
+        // Damaged and still in place: this run leaves it alone.
+        log(QStringLiteral("the state file cannot be used in this run: ") + QString::fromUtf8(error.what()));
         state.reset();
+    } catch (const std::exception &error) {
+        log(QStringLiteral("the state file cannot be opened now: ") + QString::fromUtf8(error.what()));
+        state.reset();
+        tryAgain = true;
     }
     if (!alive || opening != m_openings)
         co_return;
@@ -127,9 +155,43 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
     m_state = std::move(state);
     m_entries = std::move(entries);
     setWaiting(int(m_entries.size()));
+    if (m_state) {
+        m_failedOpenings = 0;
+        m_toldUnsaved = false;
+    } else if (tryAgain) {
+        m_reopen.start(retryDelay(m_failedOpenings++));
+    }
+    tellAboutState();
     Q_EMIT opened();
     if (!m_entries.isEmpty())
         kick();
+}
+
+void OutboxService::reopen()
+{
+    if (m_userId && !m_state && !m_opening)
+        openFor(m_userId);
+}
+
+void OutboxService::tellAboutState()
+{
+    if (!m_state) {
+        if (!std::exchange(m_toldUnsaved, true))
+            Q_EMIT notice(QStringLiteral("Changes cannot be saved on this computer right now; "
+                                         "they will be when the file can be opened."));
+        return;
+    }
+    if (m_state->readOnly())
+        Q_EMIT notice(QStringLiteral("This data was saved by a newer version of Kardia; "
+                                     "changes made here cannot be saved."));
+    if (const auto &aside = m_state->setAside()) {
+        if (!aside->waiting)
+            Q_EMIT notice(QStringLiteral("Waiting changes could not be read"));
+        else if (*aside->waiting == 1)
+            Q_EMIT notice(QStringLiteral("1 waiting change could not be read"));
+        else if (*aside->waiting > 1)
+            Q_EMIT notice(QStringLiteral("%1 waiting changes could not be read").arg(*aside->waiting));
+    }
 }
 
 QCoro::Task<> OutboxService::ready()
@@ -142,7 +204,7 @@ QCoro::Task<> OutboxService::enqueue(ChangeKind kind, qint64 itemId, QString bod
 {
     co_await ready();
     const std::shared_ptr<UserStore> state = m_state;
-    if (!state)
+    if (!state || state->readOnly())
         throw std::runtime_error("your changes cannot be saved on this computer now");
     const QPointer<OutboxService> alive(this);
     const OutboxEntry entry = co_await Outbox(*state).add(kind, itemId, std::move(body));
@@ -179,7 +241,7 @@ QCoro::Task<> OutboxService::repoint(qint64 from, qint64 to)
 {
     co_await ready();
     const std::shared_ptr<UserStore> state = m_state;
-    if (!state)
+    if (!state || state->readOnly())
         co_return;
     const QPointer<OutboxService> alive(this);
     co_await Outbox(*state).repoint(from, to);
@@ -220,7 +282,8 @@ std::chrono::seconds OutboxService::retryDelay(int attempts)
 QCoro::Task<> OutboxService::pump()
 {
     const std::shared_ptr<UserStore> state = m_state;
-    if (!state || m_sending)
+    // A newer version's changes are its own to send: they could not be marked sent here.
+    if (!state || state->readOnly() || m_sending)
         co_return;
     const QPointer<OutboxService> alive(this);
     setSending(true);
@@ -290,6 +353,7 @@ QCoro::Task<> OutboxService::discard()
     co_await ready();
     const std::shared_ptr<UserStore> state = std::exchange(m_state, nullptr);
     m_retry.stop();
+    m_reopen.stop();
     m_entries.clear();
     setWaiting(0);
     if (!state)

@@ -16,7 +16,8 @@ class UserStore;
 // server marked as its own (a 4xx other than 401, 408 and 429), which is
 // reported once; anything else, a proxy's 404 page included, keeps it, tried
 // again after a growing wait, at once when another request succeeds, and at
-// the next start.
+// the next start. A state file that cannot be opened now (locked, an I/O
+// error) is tried again the same way; meanwhile changes cannot be made.
 class OutboxService : public QObject, public Registered<OutboxService>
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     explicit OutboxService(QObject *parent = nullptr);
     ~OutboxService() override;
 
+    // Opens the state of the user, or closes it for none; the signed-in
+    // user's is followed on its own.
+    QCoro::Task<> openFor(std::optional<qint64> userId);
     // Waits until the signed-in user's state is open (or failed to open).
     QCoro::Task<> ready();
     // The signed-in user's state; null when none is open.
@@ -34,7 +38,8 @@ public:
 
     // Commits the change (it survives the process from here on), then starts
     // sending in the background. Throws when it could not be committed, and
-    // when no state file is open: a change that cannot be kept is not made.
+    // when no state file is open or it is a newer version's: a change that
+    // cannot be kept is not made.
     QCoro::Task<> enqueue(ChangeKind kind, qint64 itemId, QString body);
     // Without an outbox at all: sends the change in the background; its
     // outcome is only logged.
@@ -65,9 +70,12 @@ Q_SIGNALS:
     void refused(const QString &reason);
     void opened();
     void idle();
+    // What the user should know about the state file, said once.
+    void notice(const QString &message);
 
 private:
-    QCoro::Task<> openFor(std::optional<qint64> userId);
+    void reopen();
+    void tellAboutState();
     QCoro::Task<> pump();
     void kick();
     void setWaiting(int waiting);
@@ -75,8 +83,12 @@ private:
     void setSending(bool sending);
 
     std::shared_ptr<UserStore> m_state;
+    std::optional<qint64> m_userId; // whose state is wanted
     bool m_opening = false;
     quint64 m_openings = 0;
+    int m_failedOpenings = 0;
+    bool m_toldUnsaved = false; // once until the state opens
+    QTimer m_reopen;
     bool m_sending = false;
     int m_waiting = 0;
     QList<OutboxEntry> m_entries; // what waits in the open state file

@@ -1,6 +1,7 @@
 // Changes to the practice list wait in the user's state file until the real
 // kardia-server takes them; the list opens offline from its snapshot; the
-// state file survives restarts and an unreadable one is kept aside.
+// state file survives restarts; a damaged one is kept aside whole, one that
+// cannot be opened now is tried again, a newer version's is only read.
 #include "blocking_wait.h"
 #include "client_fixture.h"
 #include "db.fixture.h"
@@ -8,6 +9,7 @@
 #include "server.practices.h"
 #include "test_server.h"
 
+#include "db/db.exception.h"
 #include "db/journal.snapshot.h"
 #include "db/outbox.h"
 #include "db/practice.list.dao.h"
@@ -24,6 +26,7 @@
 #include "services/authenticated.service.h"
 #include "services/kept.recordings.h"
 #include "services/list.snapshot.h"
+#include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.journal.h"
 #include "services/practice.service.h"
@@ -33,18 +36,24 @@
 #include "app.startup.h"
 #include "schedule.fold.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -104,10 +113,102 @@ QString writeFile(const QString &name)
     return path;
 }
 
-QStringList keptAside(const QString &path)
+// Every file set aside from the state at `path`, "-wal" and "-shm" included.
+QStringList asideFiles(const QString &path)
 {
     const QFileInfo file(path);
     return file.dir().entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files);
+}
+
+// The copies set aside, without their "-wal" and "-shm".
+QStringList keptAside(const QString &path)
+{
+    QStringList copies = asideFiles(path);
+    copies.removeIf([](const QString &name) { return name.endsWith(u"-wal") || name.endsWith(u"-shm"); });
+    return copies;
+}
+
+const QStringList fileEndings{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// No state at `path`, nor anything set aside from one.
+void forgetState(const QString &path)
+{
+    UserStore::remove(path);
+    for (const QString &aside : asideFiles(path))
+        QFile::remove(QFileInfo(path).dir().filePath(aside));
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// A state of `writer` at `path` as a crash leaves it: what `inFile` wrote is
+// in the file, what `inWal` wrote only in its "-wal" (the "-shm" beside it).
+bool writeCrashed(qint64 writer, const QString &path, const std::function<void(UserStore &)> &inFile,
+                  const std::function<void(UserStore &)> &inWal)
+{
+    const QString source = QDir(documentsDirectory()).filePath(QStringLiteral("crashed-source.sqlite"));
+    UserStore::remove(source);
+    {
+        UserStore state(writer, source);
+        blockingWait(state.open());
+        inFile(state);
+        blockingWait(state.database().run([](SqlConnection &c) {
+            c.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            c.scalar(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        }));
+        inWal(state);
+        for (const QString &ending : fileEndings) {
+            QFile::remove(path + ending);
+            if (!QFile::copy(source + ending, path + ending))
+                return false;
+        }
+    }
+    UserStore::remove(source);
+    return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+}
+
+// Two waiting grades in the file, a third only in the "-wal", and a snapshot
+// that spreads over pages of its own.
+bool writeCrashedWithThreeWaiting(qint64 writer, const QString &path)
+{
+    const auto grades = [](int count) {
+        return [count](UserStore &state) {
+            for (int i = 0; i < count; ++i)
+                blockingWait(Outbox(state).add(ChangeKind::grade, 5, gradeBody(5)));
+        };
+    };
+    return writeCrashed(
+        writer, path,
+        [&](UserStore &state) {
+            grades(2)(state);
+            blockingWait(state.database().run([](SqlConnection &c) {
+                for (int i = 0; i < 200; ++i)
+                    c.exec(QStringLiteral("INSERT INTO snapshot (position, item_id, entry) VALUES (?, ?, ?)"),
+                           {i, i, QString(900, u's')});
+            }));
+        },
+        grades(1));
+}
+
+// Overwrites one page of the snapshot, far from the outbox's.
+bool damagePage(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.size() > 40 * 4096 && file.seek(30 * 4096)
+        && file.write(QByteArray(4096, '\xff')) == 4096;
+}
+
+QStringList messagesOf(const QSignalSpy &spy)
+{
+    QStringList messages;
+    for (const QList<QVariant> &arguments : spy)
+        messages.append(arguments.first().toString());
+    return messages;
 }
 
 // The schedule only: the server keeps its own user id and time format.
@@ -817,6 +918,268 @@ private Q_SLOTS:
         QVERIFY(kept);
         QCOMPARE(kept->taken, taken);
         QCOMPARE(kept->rows, (QStringList{QStringLiteral("{\"a\":1}"), QStringLiteral("{\"b\":2}")}));
+    }
+
+    void damagedStateIsSetAsideWhole_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("garbage") << QByteArray("garbage") << QStringLiteral("Waiting changes could not be read");
+        // Its outbox's pages are in the -wal.
+        QTest::newRow("truncated") << QByteArray("truncated") << QStringLiteral("3 waiting changes could not be read");
+        QTest::newRow("a damaged page") << QByteArray("page") << QStringLiteral("3 waiting changes could not be read");
+        QTest::newRow("another user's") << QByteArray("foreign") << QStringLiteral("3 waiting changes could not be read");
+        // SQLite would delete the -wal on beginning a fresh file there.
+        QTest::newRow("a -wal without its file") << QByteArray("orphan") << QStringLiteral("Waiting changes could not be read");
+    }
+
+    // The file moves aside with its -wal and -shm under one new name, the
+    // -wal's newest entries with it (counted among what waited); the user is
+    // told once; a fresh state begins and takes changes.
+    void damagedStateIsSetAsideWhole()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(QString, told);
+        const qint64 user = 900050;
+        const QString path = UserStore::filePathFor(user);
+        forgetState(path);
+        QVERIFY(writeCrashedWithThreeWaiting(damage == "foreign" ? user + 1 : user, path));
+        if (damage == "garbage") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else if (damage == "truncated") {
+            QVERIFY(QFile::resize(path, 3 * 4096));
+        } else if (damage == "page") {
+            QVERIFY(damagePage(path));
+        } else if (damage == "orphan") {
+            QVERIFY(QFile::remove(path));
+        }
+        QStringList before;
+        QByteArray digests[3];
+        for (int i = 0; i < 3; ++i) {
+            digests[i] = digestOf(path + fileEndings[i]);
+            if (QFile::exists(path + fileEndings[i]))
+                before.append(fileEndings[i]);
+        }
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+
+        OutboxService outbox;
+        QSignalSpy notices(&outbox, &OutboxService::notice);
+        blockingWait(outbox.openFor(user));
+        QVERIFY(outbox.state());
+        QCOMPARE(messagesOf(notices), QStringList{told});
+        QStringList files = asideFiles(path);
+        QVERIFY(!files.isEmpty());
+        const QString aside = QFileInfo(path).dir().filePath(QString(files.first()).remove(QRegularExpression(QStringLiteral("-(wal|shm)$"))));
+        QStringList moved;
+        for (const QString &ending : before)
+            moved.append(QFileInfo(aside + ending).fileName());
+        moved.sort();
+        QCOMPARE(files, moved);
+        // The file and its -wal as they were; the -shm is only an index of the -wal.
+        QCOMPARE(digestOf(aside), digests[0]);
+        QCOMPARE(digestOf(aside + fileEndings[1]), digests[1]);
+
+        QCOMPARE(outbox.waiting(), 0);
+        blockingWait(outbox.enqueue(ChangeKind::remove, 7, QString()));
+        QCOMPARE(kindsOf(blockingWait(outbox.pending())), QStringList{QStringLiteral("delete")});
+        QCOMPARE(messagesOf(notices), QStringList{told});
+    }
+
+    void failedSetAsideLeavesEveryFile_data()
+    {
+        QTest::addColumn<QString>("stuck");
+        QTest::newRow("the file") << QString();
+        QTest::newRow("its -wal") << QStringLiteral("-wal");
+        QTest::newRow("its -shm") << QStringLiteral("-shm");
+    }
+
+    // When one of the files of a damaged state cannot be moved, none is
+    // moved and none deleted: the open fails and every byte stays in place.
+    void failedSetAsideLeavesEveryFile()
+    {
+        QFETCH(QString, stuck);
+        const qint64 user = 900060;
+        const QString path = UserStore::filePathFor(user);
+        forgetState(path);
+        QVERIFY(writeCrashedWithThreeWaiting(user, path));
+        QVERIFY(damagePage(path));
+        const QByteArray file = digestOf(path);
+        const QByteArray journal = digestOf(path + fileEndings[1]);
+
+        QStringList tried;
+        UserStore state(user, path, [&](const QString &from, const QString &to) {
+            tried.append(from);
+            return from != path + stuck && QFile::rename(from, to);
+        });
+        QVERIFY_THROWS_EXCEPTION(DatabaseDamagedException, blockingWait(state.open()));
+        QVERIFY(tried.contains(path + stuck));
+        QCOMPARE(digestOf(path), file);
+        QCOMPARE(digestOf(path + fileEndings[1]), journal);
+        QVERIFY(QFile::exists(path + fileEndings[2]));
+        QCOMPARE(asideFiles(path), QStringList());
+    }
+
+    void stateThatCannotBeOpenedIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked by another connection") << true;
+        QTest::newRow("not a file it can open") << false;
+    }
+
+    // Locked beyond the open's own wait, or in the way of an I/O error:
+    // nothing is set aside, no change can be made and the user is told so
+    // once; each successful request tries again, and once the file opens
+    // what waited in it is sent.
+    void stateThatCannotBeOpenedIsTriedAgain()
+    {
+        QFETCH(bool, locked);
+        const qint64 user = 900040;
+        const QString path = UserStore::filePathFor(user);
+        const QString away = path + QStringLiteral(".away");
+        forgetState(path);
+        const qint64 itemId = m_poems.at(0).item.id();
+        {
+            UserStore state(user, path);
+            blockingWait(state.open());
+            blockingWait(Outbox(state).add(ChangeKind::add, itemId, QString::number(itemId)));
+        }
+        const QString holderName = QStringLiteral("holder");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            if (locked) {
+                holder.setDatabaseName(path);
+                QVERIFY(holder.open());
+                QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            } else {
+                QVERIFY(QFile::rename(path, away));
+                QVERIFY(QDir().mkdir(path));
+            }
+        }
+        auto release = qScopeGuard([&] {
+            QSqlDatabase::database(holderName, false).close();
+            QSqlDatabase::removeDatabase(holderName);
+            if (QFileInfo(path).isDir()) {
+                QDir().rmdir(path);
+                QFile::rename(away, path);
+            }
+        });
+
+        OutboxService outbox;
+        QSignalSpy notices(&outbox, &OutboxService::notice);
+        QSignalSpy opened(&outbox, &OutboxService::opened);
+        const QStringList unsaved{QStringLiteral(
+            "Changes cannot be saved on this computer right now; they will be when the file can be opened.")};
+        blockingWait(outbox.openFor(user));
+        QVERIFY(!outbox.state());
+        QCOMPARE(messagesOf(notices), unsaved);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 blockingWait(outbox.enqueue(ChangeKind::remove, itemId, QString())));
+
+        opened.clear();
+        QVERIFY(blockingWait(HttpTag::get()).has_value());
+        // Other requests of the run may try it too.
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 30000);
+        QVERIFY(!outbox.state());
+        QCOMPARE(messagesOf(notices), unsaved);
+        QCOMPARE(asideFiles(path), QStringList());
+
+        release.dismiss();
+        {
+            QSqlDatabase holder = QSqlDatabase::database(holderName, false);
+            if (locked)
+                QVERIFY(QSqlQuery(holder).exec(QStringLiteral("ROLLBACK")));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        if (!locked) {
+            QVERIFY(QDir().rmdir(path));
+            QVERIFY(QFile::rename(away, path));
+        }
+        QVERIFY(blockingWait(HttpTag::get()).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(outbox.state(), 30000);
+        QTRY_COMPARE(outbox.waiting(), 0);
+        QVERIFY(idsOf(serverList()).contains(itemId));
+        QCOMPARE(messagesOf(notices), unsaved);
+        QCOMPARE(asideFiles(path), QStringList());
+    }
+
+    // A newer version's file, its newest rows only in its -wal, opens read
+    // only: an offline start shows the list it keeps and the journal reads;
+    // no change can be made and nothing waiting is sent; neither the file nor
+    // its -wal changes by a byte.
+    void newerStateIsOnlyRead()
+    {
+        const qint64 user = 900070;
+        const QString path = UserStore::filePathFor(user);
+        forgetState(path);
+        const qint64 itemId = m_poems.at(0).item.id();
+        seed(itemId);
+        const QList<PracticeWithItemWithTags> list = serverList();
+        QCOMPARE(idsOf(list), QList<qint64>{itemId});
+        const QDateTime taken = QDateTime::fromString(QStringLiteral("2025-05-01T08:00:00.000Z"), Qt::ISODateWithMs);
+        const QStringList rows{QStringLiteral("{\"a\":1}")};
+        QVERIFY(writeCrashed(
+            user, path,
+            [&](UserStore &state) {
+                blockingWait(ListSnapshot::replace(state, list));
+                blockingWait(JournalSnapshot(state).replace(taken, rows));
+                blockingWait(Outbox(state).add(ChangeKind::grade, itemId, gradeBody(itemId)));
+            },
+            [&](UserStore &state) {
+                blockingWait(state.database().run([](SqlConnection &c) { c.exec(QStringLiteral("PRAGMA user_version = 4")); }));
+                blockingWait(Outbox(state).add(ChangeKind::grade, itemId, gradeBody(itemId)));
+            }));
+        const QByteArray file = digestOf(path);
+        const QByteArray journal = digestOf(path + fileEndings[1]);
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        {
+            OutboxService outbox;
+            QSignalSpy notices(&outbox, &OutboxService::notice);
+            blockingWait(outbox.openFor(user));
+            QVERIFY(outbox.state());
+            QVERIFY(outbox.state()->readOnly());
+            QCOMPARE(messagesOf(notices), QStringList{QStringLiteral(
+                "This data was saved by a newer version of Kardia; changes made here cannot be saved.")});
+            QCOMPARE(outbox.waiting(), 2);
+            QVERIFY(!outbox.sending());
+
+            PracticeService practice(nullptr, &outbox);
+            QCOMPARE(idsOf(blockingWait(practice.getAll())), QList<qint64>{itemId});
+            QVERIFY(practice.offlineSince().has_value());
+            const auto journalKept = blockingWait(JournalSnapshot(*outbox.state()).load());
+            QVERIFY(journalKept);
+            QCOMPARE(journalKept->rows, rows);
+
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                     blockingWait(outbox.enqueue(ChangeKind::remove, itemId, QString())));
+            // A writer that does not ask first is refused by the file itself.
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, blockingWait(JournalSnapshot(*outbox.state()).replace(taken, {})));
+            QVERIFY(!outbox.sending());
+            QCOMPARE(outbox.waiting(), 2);
+        }
+        QCOMPARE(digestOf(path), file);
+        QCOMPARE(digestOf(path + fileEndings[1]), journal);
+        QCOMPARE(asideFiles(path), QStringList());
+    }
+
+    // What the app's state service has to tell waits for the window (the
+    // state may open before it shows), then shows once in its snackbar.
+    void noticesWaitForTheWindow()
+    {
+        Navigator *navigator = NavService::g().navigator();
+        QVERIFY(!navigator->mounted());
+        QSignalSpy shown(navigator, &Navigator::snackbarRequested);
+        const QString message = QStringLiteral("Waiting changes could not be read");
+        Q_EMIT OutboxService::g().notice(message);
+        QVERIFY(shown.isEmpty());
+        navigator->attachView();
+        const auto detach = qScopeGuard([navigator] { navigator->detachView(); });
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toString(), message);
+        Q_EMIT OutboxService::g().notice(message);
+        QCOMPARE(shown.size(), 2);
     }
 };
 
