@@ -94,6 +94,11 @@ PracticeService::PracticeService(QObject *parent, OutboxService *outbox)
             reload();
     });
     if (m_outbox) {
+        // A store that opens late (it was locked) brings its snapshot and waiting changes.
+        connect(m_outbox, &OutboxService::opened, this, [this] {
+            if (m_loadFailed && !m_loading && m_outbox->state())
+                reload();
+        });
         connect(m_outbox, &OutboxService::delivered, this, [this](const OutboxEntry &entry, const QString &answer) {
             if (entry.kind != ChangeKind::remove)
                 adoptServerSchedule(answer);
