@@ -141,6 +141,11 @@ QCoro::Task<> PracticeService::keepInSnapshot(qint64 itemId)
     }
 }
 
+bool PracticeService::signedOut() const
+{
+    return !m_userId && m_generation > 0;
+}
+
 QList<PracticeWithItemWithTags> PracticeService::values() const
 {
     QList<PracticeWithItemWithTags> list;
@@ -228,7 +233,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::resolveAll(QList<P
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::_getPracticeItemsFromRemote()
 {
     // After a failure the list is loaded again by reload(), not by every caller.
-    if (m_loadedFromRemote || m_loadFailed)
+    if (m_loadedFromRemote || m_loadFailed || signedOut())
         co_return QList<PracticeWithItemWithTags>();
     const QPointer<PracticeService> alive(this);
     std::optional<QList<PracticeWithItemWithTags>> list = co_await fetchFromServer();
@@ -319,7 +324,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeService::fromSnapshot()
 
 QCoro::Task<> PracticeService::reload()
 {
-    if (m_loading)
+    if (m_loading || signedOut())
         co_return;
     m_loading = true;
     const QPointer<PracticeService> alive(this);

@@ -93,6 +93,8 @@ private:
     void adoptServerSchedule(const QString &answer);
     // The entries as the server last gave them, with the waiting changes on top.
     QList<PracticeWithItemWithTags> served(QList<PracticeWithItemWithTags> list);
+    // The user signed out and nobody else in: nothing to load.
+    bool signedOut() const;
     // A load that began before the user changed is not theirs.
     bool stale(quint64 generation) const { return generation != m_generation; }
     QCoro::Task<QList<PracticeWithItemWithTags>> resolveAll(QList<PracticeWithItemWithTags> entries);
