@@ -55,7 +55,8 @@ done
 static=$(mktemp -d)
 cleanups+=('rm -rf "$static"')
 chmod 755 "$static"
-now=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
+# Two hours ago: before every event of the load, so it never makes them late.
+now=$(date -u -d '2 hours ago' +%Y-%m-%dT%H:%M:%S.000Z)
 curl -sf -X POST -H 'Content-Type: application/json' -H "Cookie: $cookie" \
   -d "{\"id\":\"$(python3 -c 'import uuid; print(uuid.uuid4())')\",\"itemId\":${ids[0]},\"grade\":4,\"at\":\"$now\"}" \
   "${base}practice/Grade" >"$static/grade.json"
@@ -68,7 +69,7 @@ cat >"$data/grade.lua" <<'LUA'
 local items = {}
 for id in string.gmatch(os.getenv("GRADE_ITEMS"), "%d+") do items[#items + 1] = id end
 local rising = os.getenv("GRADE_AT") ~= "fixed"
-local startMs = (os.time() - 3600) * 1000 -- an hour ago
+local startMs = tonumber(os.getenv("GRADE_FROM_MS"))
 local sent = 0
 
 wrk.method = "POST"
@@ -100,14 +101,14 @@ end
 
 function request()
   sent = sent + 1
-  local at = rising and startMs + sent * 16 + (offset or 0) or startMs
+  local at = rising and startMs + sent * 8 + (offset or 0) or startMs
   local body = string.format('{"id":"%s","itemId":%s,"grade":%d,"at":"%s"}',
     uuid(), items[sent % #items + 1], math.random(1, 6), stamp(at))
   return wrk.format(nil, nil, nil, body)
 end
 LUA
 
-# Prints requests/s, p50 and p99 in ms and the number of requests of one wrk run.
+# Prints requests/s, p50, p99 and max in ms and the number of requests of one wrk run.
 measure() {
   local out
   out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@")
@@ -120,7 +121,9 @@ def ms(label):
     return float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
 rps = float(re.search(r'^Requests/sec:\s+([\d.]+)', out, re.M).group(1))
 count = int(re.search(r'^\s*(\d+) requests in', out, re.M).group(1))
-print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f} {count}')
+value, unit = re.search(r'^\s*Latency\s+\S+\s+\S+\s+([\d.]+)(us|ms|s)', out, re.M).groups()
+top = float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
+print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f} {top:.1f} {count}')
 PY
 }
 
@@ -146,18 +149,22 @@ label=$database
 echo "practice/Grade of kardia-server $(basename "$server") on $label, $items items, at $at_mode, vs GET of a" \
   "$(wc -c <"$static/grade.json")-byte file from nginx $("$nginx_bin" -v 2>&1 | sed 's/.*\///'):" \
   "wrk -t$threads -c$connections -d$duration, $(nproc) cores"
-printf '%4s %6s %10s %8s %8s %10s %8s %8s %7s\n' run load grade/s p50ms p99ms nginx/s p50ms p99ms ratio
+printf '%4s %6s %10s %8s %8s %8s %10s %8s %8s %8s %7s\n' run load grade/s p50ms p99ms maxms nginx/s p50ms p99ms maxms ratio
+[[ $threads -le 8 ]] || { echo "THREADS is at most 8 (each thread's events take every 8th millisecond)" >&2; exit 2; }
+# Each run's events start after the last run's, an hour ago at first.
+from_ms=$(( ($(date +%s) - 3600) * 1000 ))
 sent=0
 for run in $(seq "$runs"); do
   load=$(cut -d' ' -f1 /proc/loadavg)
-  kardia=$(GRADE_ITEMS="${ids[*]}" GRADE_COOKIE="$cookie" GRADE_AT="$at_mode" \
+  kardia=$(GRADE_ITEMS="${ids[*]}" GRADE_COOKIE="$cookie" GRADE_AT="$at_mode" GRADE_FROM_MS="$from_ms" \
     measure -s "$data/grade.lua" "${base}practice/Grade")
   nginx=$(measure "http://127.0.0.1:$nginx_port/grade.json")
-  read -r k_rps k_p50 k_p99 k_count <<<"$kardia"
-  read -r n_rps n_p50 n_p99 _ <<<"$nginx"
+  read -r k_rps k_p50 k_p99 k_max k_count <<<"$kardia"
+  read -r n_rps n_p50 n_p99 n_max _ <<<"$nginx"
   sent=$((sent + k_count))
+  from_ms=$((from_ms + (k_count + connections + 1) * 8))
   ratio=$(python3 -c "print(f'{$k_rps / $n_rps:.2f}')")
-  printf '%4s %6s %10s %8s %8s %10s %8s %8s %7s\n' "$run" "$load" "$k_rps" "$k_p50" "$k_p99" "$n_rps" "$n_p50" "$n_p99" "$ratio"
+  printf '%4s %6s %10s %8s %8s %8s %10s %8s %8s %8s %7s\n' "$run" "$load" "$k_rps" "$k_p50" "$k_p99" "$k_max" "$n_rps" "$n_p50" "$n_p99" "$n_max" "$ratio"
 done
 # wrk counts the answers it read; a few sent as it stopped may be kept too.
 echo "grade events answered: $sent; journal rows: $(journal_rows) (one more: the grade by hand)"
