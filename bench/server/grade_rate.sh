@@ -12,7 +12,8 @@
 # ITEMS (100), DATABASE (sqlite or postgres), AT: "rising" (default; each
 # event later than the one before, the path of a device grading) or "fixed"
 # (every event at the same millisecond, so about half land before an
-# item's latest and the item is folded again from its first event).
+# item's latest and the item is folded again from its first event),
+# POSTGRES_SETTINGS (see server.sh).
 set -euo pipefail
 
 source "$(dirname "$0")/server.sh"
@@ -145,7 +146,7 @@ PY
 }
 
 label=$database
-[[ $database == postgres ]] && label="PostgreSQL $(basename "$(dirname "$pg_bin")")"
+[[ $database == postgres ]] && label="PostgreSQL $(basename "$(dirname "$pg_bin")") ${POSTGRES_SETTINGS:-(defaults)}"
 echo "practice/Grade of kardia-server $(basename "$server") on $label, $items items, at $at_mode, vs GET of a" \
   "$(wc -c <"$static/grade.json")-byte file from nginx $("$nginx_bin" -v 2>&1 | sed 's/.*\///'):" \
   "wrk -t$threads -c$connections -d$duration, $(nproc) cores"

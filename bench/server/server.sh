@@ -53,7 +53,8 @@ sign_in() {
 # A cluster of Debian's newest PostgreSQL in a temporary folder on a free
 # loopback port, trusting local connections, with an empty database
 # "kardia". initdb refuses root, so as root it runs as the package's
-# "postgres" user. Settings are PostgreSQL's defaults (fsync on).
+# "postgres" user. Settings are PostgreSQL's defaults (fsync on) unless
+# POSTGRES_SETTINGS adds some, e.g. "-c synchronous_commit=off".
 start_postgres() {
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
   [[ -x $pg_bin/initdb ]] || { echo "PostgreSQL is not installed (scripts/setup installs it)" >&2; exit 2; }
@@ -67,7 +68,7 @@ start_postgres() {
     { cat "$pg_dir/initdb.log" >&2; rm -rf "$pg_dir"; exit 1; }
   cleanups+=('rm -rf "$pg_dir"')
   pg_port=$(free_port)
-  "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/db" -o "-p $pg_port -k $pg_dir -h 127.0.0.1" -l "$pg_dir/log" -w start >/dev/null ||
+  "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/db" -o "-p $pg_port -k $pg_dir -h 127.0.0.1 ${POSTGRES_SETTINGS:-}" -l "$pg_dir/log" -w start >/dev/null ||
     { cat "$pg_dir/log" >&2; exit 1; }
   cleanups+=('"${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/db" -m immediate -w stop')
   "${pg_as[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U postgres kardia
