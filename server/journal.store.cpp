@@ -170,14 +170,22 @@ Practice JournalStore::grade(qint64 userId, const GradeEvent &event)
         return refold(userId, itemId);
     }
     kept.finish();
-    const std::optional<qint64> itemId = listedItem(userId, event.itemId);
-    if (!itemId)
-        throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(event.itemId));
-    auto current = m_database.run(
-        QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
-                       " WHERE user_id = ? AND item_id = ?"),
-        {userId, *itemId});
-    current.next();
+    const auto scheduleOf = [&](qint64 itemId) {
+        return m_database.run(QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
+                                             " WHERE user_id = ? AND item_id = ?"),
+                              {userId, itemId});
+    };
+    // Mostly the item itself is listed: its row answers both questions.
+    std::optional<qint64> itemId = event.itemId;
+    auto current = scheduleOf(event.itemId);
+    if (!current.next()) {
+        current.finish();
+        itemId = listedItem(userId, event.itemId);
+        if (!itemId)
+            throw HttpError::notFound(QStringLiteral("item %1 is not on your practice list").arg(event.itemId));
+        current = scheduleOf(*itemId);
+        current.next();
+    }
     const Schedule before{current.value(0).toLongLong(), current.value(1).toLongLong(), current.value(2).toLongLong(),
                           current.value(3).toDouble(), current.value(4).toString()};
     current.finish();

@@ -123,6 +123,10 @@ const QList<QStringList> steps = {{
                    " original_id {int} NOT NULL,"
                    " copy_id {int} NOT NULL,"
                    " PRIMARY KEY (user_id, original_id))"),
+}, {
+    // An item's events by time: a grade finds the item's latest one without
+    // reading them all.
+    QStringLiteral("CREATE INDEX practice_history_by_time ON practice_history (user_id, item_id, practised_ms)"),
 }};
 
 } // namespace

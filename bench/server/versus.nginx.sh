@@ -17,7 +17,6 @@ for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] ||
     { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
 done
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 
 duration=${DURATION:-10s}
 threads=${THREADS:-1}
@@ -35,37 +34,14 @@ paths=(tag/get "item/getByTag/$tag")
 # The same bodies as files, and an nginx that serves them. The files sit
 # outside the server's private folder: nginx's workers may run as another user.
 static=$(mktemp -d)
+cleanups+=('rm -rf "$static"')
 chmod 755 "$static"
 for path in "${paths[@]}"; do
   mkdir -p "$static/$(dirname "$path")"
   curl -sf -H "Cookie: $cookie" "${base}${path}" >"$static/$path"
 done
 chmod -R a+rX "$static"
-nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$data/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $data/nginx.pid;
-error_log $data/nginx.error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $data/nginx.tmp;
-  proxy_temp_path $data/nginx.tmp;
-  fastcgi_temp_path $data/nginx.tmp;
-  uwsgi_temp_path $data/nginx.tmp;
-  scgi_temp_path $data/nginx.tmp;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $static;
-    default_type application/json;
-  }
-}
-CONF
-"$nginx_bin" -c "$data/nginx.conf" -e "$data/nginx.error.log" &
-nginx_pid=$!
-trap 'kill "$nginx_pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$data" "$static"' EXIT
-for _ in $(seq 50); do curl -sf "http://127.0.0.1:$nginx_port/tag/get" >/dev/null && break; sleep 0.1; done
+start_nginx "$static"
 
 # Prints requests/s, p50 and p99 in ms of one wrk run.
 measure() {
