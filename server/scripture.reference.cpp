@@ -12,11 +12,11 @@ std::optional<ScriptureReference> ScriptureReference::parse(const QString &text)
     const auto match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const auto book = BibleBooks::osisName(match.captured(1).simplified());
+    const auto book = bibleBookNamed(match.captured(1).simplified());
     if (!book)
         return std::nullopt;
 
-    ScriptureReference reference{*book, match.captured(2).toInt(), match.captured(3).toInt(), 0, 0};
+    ScriptureReference reference{book->osis, match.captured(2).toInt(), match.captured(3).toInt(), 0, 0};
     if (match.hasCaptured(5)) {
         reference.endChapter = match.captured(4).toInt();
         reference.endVerse = match.captured(5).toInt();

@@ -19,7 +19,7 @@
 #include "screens/item/item.edit.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/screens.h"
-#include "scripture/bible.books.h"
+#include "bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/scripture.reference.field.h"
 #include "services/authenticated.service.h"

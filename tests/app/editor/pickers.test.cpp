@@ -1,7 +1,7 @@
 // The reference and version pickers: sequences of picks as one table of steps
 // and the references (or language and version codes) each field reported.
 #include "helpers/frame.scheduler.h"
-#include "scripture/bible.books.h"
+#include "bible.books.h"
 #include "scripture/bible.translation.field.h"
 #include "scripture/bible.translations.h"
 #include "scripture/scripture.reference.field.h"

@@ -1,6 +1,6 @@
 // The compiled-in Bible tables: the verse counts agree with SWORD's King
 // James versification, and the translations table has its known shape.
-#include "scripture/bible.books.h"
+#include "bible.books.h"
 #include "scripture/bible.translations.h"
 
 #include <versificationmgr.h>
