@@ -17,10 +17,7 @@
 set -euo pipefail
 
 source "$(dirname "$0")/server.sh"
-for tool in wrk nginx curl python3; do
-  command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] ||
-    { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
-done
+require_tools wrk nginx curl python3
 
 duration=${DURATION:-10s}
 threads=${THREADS:-1}
@@ -168,4 +165,4 @@ for run in $(seq "$runs"); do
   printf '%4s %6s %10s %8s %8s %8s %10s %8s %8s %8s %7s\n' "$run" "$load" "$k_rps" "$k_p50" "$k_p99" "$k_max" "$n_rps" "$n_p50" "$n_p99" "$n_max" "$ratio"
 done
 # wrk counts the answers it read; a few sent as it stopped may be kept too.
-echo "grade events answered: $sent; journal rows: $(journal_rows) (one more: the grade by hand)"
+echo "grade events answered: $sent; journal rows: $(journal_rows) (one more for the grade by hand, and up to one per connection still in flight when wrk stopped)"

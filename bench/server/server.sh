@@ -115,3 +115,12 @@ CONF
   cat "$data/nginx.error.log" >&2
   exit 1
 }
+
+# Stops with a clear message when a tool the benchmark drives is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] ||
+      { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
+  done
+}

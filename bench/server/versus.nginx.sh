@@ -13,10 +13,7 @@
 set -euo pipefail
 
 source "$(dirname "$0")/server.sh"
-for tool in wrk nginx curl python3; do
-  command -v "$tool" >/dev/null || [[ -x /usr/sbin/$tool ]] ||
-    { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
-done
+require_tools wrk nginx curl python3
 
 duration=${DURATION:-10s}
 threads=${THREADS:-1}
