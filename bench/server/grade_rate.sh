@@ -106,25 +106,6 @@ function request()
 end
 LUA
 
-# Prints requests/s, p50, p99 and max in ms and the number of requests of one wrk run.
-measure() {
-  local out
-  out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@")
-  if grep -q 'Non-2xx\|Socket errors' <<<"$out"; then echo "$out" >&2; echo "errors during $*" >&2; exit 1; fi
-  python3 - "$out" <<'PY'
-import re, sys
-out = sys.argv[1]
-def ms(label):
-    value, unit = re.search(r'^\s*%s\s+([\d.]+)(us|ms|s)\s*$' % label, out, re.M).groups()
-    return float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
-rps = float(re.search(r'^Requests/sec:\s+([\d.]+)', out, re.M).group(1))
-count = int(re.search(r'^\s*(\d+) requests in', out, re.M).group(1))
-value, unit = re.search(r'^\s*Latency\s+\S+\s+\S+\s+([\d.]+)(us|ms|s)', out, re.M).groups()
-top = float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
-print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f} {top:.1f} {count}')
-PY
-}
-
 # The user's journal rows, counted page by page.
 journal_rows() {
   python3 - "$base" "$cookie" <<'PY'
@@ -155,8 +136,8 @@ sent=0
 for run in $(seq "$runs"); do
   load=$(cut -d' ' -f1 /proc/loadavg)
   kardia=$(GRADE_ITEMS="${ids[*]}" GRADE_COOKIE="$cookie" GRADE_AT="$at_mode" GRADE_FROM_MS="$from_ms" \
-    measure -s "$data/grade.lua" "${base}practice/Grade")
-  nginx=$(measure "http://127.0.0.1:$nginx_port/grade.json")
+    wrk_measure -s "$data/grade.lua" "${base}practice/Grade")
+  nginx=$(wrk_measure "http://127.0.0.1:$nginx_port/grade.json")
   read -r k_rps k_p50 k_p99 k_max k_count <<<"$kardia"
   read -r n_rps n_p50 n_p99 n_max _ <<<"$nginx"
   sent=$((sent + k_count))

@@ -124,3 +124,23 @@ require_tools() {
       { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 2; }
   done
 }
+
+# One wrk run with $threads, $connections and $duration: prints requests/s,
+# p50, p99 and max in ms, and the number of requests.
+wrk_measure() {
+  local out
+  out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@")
+  if grep -q 'Non-2xx\|Socket errors' <<<"$out"; then echo "$out" >&2; echo "errors during $*" >&2; exit 1; fi
+  python3 - "$out" <<'PY'
+import re, sys
+out = sys.argv[1]
+def ms(label):
+    value, unit = re.search(r'^\s*%s\s+([\d.]+)(us|ms|s)\s*$' % label, out, re.M).groups()
+    return float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
+rps = float(re.search(r'^Requests/sec:\s+([\d.]+)', out, re.M).group(1))
+count = int(re.search(r'^\s*(\d+) requests in', out, re.M).group(1))
+value, unit = re.search(r'^\s*Latency\s+\S+\s+\S+\s+([\d.]+)(us|ms|s)', out, re.M).groups()
+top = float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
+print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f} {top:.1f} {count}')
+PY
+}

@@ -40,30 +40,14 @@ done
 chmod -R a+rX "$static"
 start_nginx "$static"
 
-# Prints requests/s, p50 and p99 in ms of one wrk run.
-measure() {
-  local out
-  out=$(wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@")
-  if grep -q 'Non-2xx\|Socket errors' <<<"$out"; then echo "$out" >&2; echo "errors during $*" >&2; exit 1; fi
-  python3 - "$out" <<'PY'
-import re, sys
-out = sys.argv[1]
-def ms(label):
-    value, unit = re.search(r'^\s*%s\s+([\d.]+)(us|ms|s)\s*$' % label, out, re.M).groups()
-    return float(value) * {'us': 0.001, 'ms': 1.0, 's': 1000.0}[unit]
-rps = float(re.search(r'^Requests/sec:\s+([\d.]+)', out, re.M).group(1))
-print(f'{rps:.0f} {ms("50%"):.2f} {ms("99%"):.2f}')
-PY
-}
-
 echo "kardia-server $(basename "$server") ${SERVER_ARGS:-(SQLite)} vs nginx $("$nginx_bin" -v 2>&1 | sed 's/.*\///'): wrk -t$threads -c$connections -d$duration, $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 printf '%-22s %4s %10s %8s %8s %10s %8s %8s %7s\n' endpoint run kardia/s p50ms p99ms nginx/s p50ms p99ms ratio
 for path in "${paths[@]}"; do
   for run in $(seq "$runs"); do
-    kardia=$(measure -H "Cookie: $cookie" "${base}${path}")
-    nginx=$(measure "http://127.0.0.1:$nginx_port/$path")
-    read -r k_rps k_p50 k_p99 <<<"$kardia"
-    read -r n_rps n_p50 n_p99 <<<"$nginx"
+    kardia=$(wrk_measure -H "Cookie: $cookie" "${base}${path}")
+    nginx=$(wrk_measure "http://127.0.0.1:$nginx_port/$path")
+    read -r k_rps k_p50 k_p99 _ <<<"$kardia"
+    read -r n_rps n_p50 n_p99 _ <<<"$nginx"
     ratio=$(python3 -c "print(f'{$k_rps / $n_rps:.2f}')")
     printf '%-22s %4s %10s %8s %8s %10s %8s %8s %7s\n' "$path" "$run" "$k_rps" "$k_p50" "$k_p99" "$n_rps" "$n_p50" "$n_p99" "$ratio"
   done
