@@ -79,15 +79,17 @@ void onto(Target &target, const QList<OutboxEntry> &waiting)
             }
             break;
         case ChangeKind::undo: {
-            const QString id = undoneEventOf(entry);
+            const QJsonObject body = bodyOf(entry);
+            const QString id = body.value(u"id"_s).toString();
             if (id.isEmpty() || waitingGrades.contains(id))
                 break;
-            const QJsonValue before = bodyOf(entry).value(u"before"_s);
+            const QJsonValue before = body.value(u"before"_s);
             std::optional<Schedule> schedule;
             if (before.isObject()) {
                 try {
                     schedule = Schedule::fromJson(before.toObject());
                 } catch (const std::exception &) {
+                    // a schedule that cannot be read: the entry keeps the one it shows
                 }
             }
             target.undo(id, entry.itemId, schedule);
