@@ -71,18 +71,7 @@ std::optional<std::pair<qint64, QString>> scheduleIn(const OutboxEntry &entry, c
 OutboxService::OutboxService(QObject *parent)
     : QObject(parent)
 {
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &OutboxService::kick);
-    m_reopen.setSingleShot(true);
-    connect(&m_reopen, &QTimer::timeout, this, &OutboxService::reopen);
-    connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
-        if (m_reopen.isActive()) {
-            m_reopen.stop();
-            reopen();
-        } else if (!m_sending && m_waiting > 0) {
-            kick();
-        }
-    });
+    connect(&m_retries, &RetryLoop::due, this, &OutboxService::retry);
     if (gi.isRegistered<AuthenticatedService>()) {
         auto &authenticated = AuthenticatedService::g();
         const auto follow = [this, &authenticated] {
@@ -107,11 +96,9 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
 {
     if (m_state && userId == m_state->userId())
         co_return;
-    m_retry.stop();
-    m_reopen.stop();
     if (userId != m_userId) {
+        m_retries.stop();
         m_userId = userId;
-        m_failedOpenings = 0;
         m_toldUnsaved = false;
     }
     m_state.reset();
@@ -155,22 +142,22 @@ QCoro::Task<> OutboxService::openFor(std::optional<qint64> userId)
     m_state = std::move(state);
     m_entries = std::move(entries);
     setWaiting(int(m_entries.size()));
-    if (m_state) {
-        m_failedOpenings = 0;
+    if (m_state)
         m_toldUnsaved = false;
-    } else if (tryAgain) {
-        m_reopen.start(retryDelay(m_failedOpenings++));
-    }
+    else if (tryAgain)
+        m_retries.failed();
     tellAboutState();
     Q_EMIT opened();
     if (!m_entries.isEmpty())
         kick();
 }
 
-void OutboxService::reopen()
+void OutboxService::retry()
 {
     if (m_userId && !m_state && !m_opening)
         openFor(m_userId);
+    else if (m_waiting > 0)
+        kick();
 }
 
 void OutboxService::tellAboutState()
@@ -274,11 +261,6 @@ void OutboxService::kick()
         pump();
 }
 
-std::chrono::seconds OutboxService::retryDelay(int attempts)
-{
-    return std::min(std::chrono::seconds(3 << std::clamp(attempts, 0, 7)), std::chrono::seconds(300));
-}
-
 QCoro::Task<> OutboxService::pump()
 {
     const std::shared_ptr<UserStore> state = m_state;
@@ -287,7 +269,6 @@ QCoro::Task<> OutboxService::pump()
         co_return;
     const QPointer<OutboxService> alive(this);
     setSending(true);
-    m_retry.stop();
     Outbox outbox(*state);
     try {
         while (true) {
@@ -322,7 +303,7 @@ QCoro::Task<> OutboxService::pump()
                 Q_EMIT refused(reason);
                 continue;
             }
-            const auto delay = retryDelay(entry->attempts);
+            const auto delay = m_retries.failed();
             const QString error = answered ? QStringLiteral("status %1").arg(status) : QStringLiteral("no answer");
             log(QStringLiteral("%1 waits %2 s (%3)").arg(describe(*entry)).arg(delay.count()).arg(error));
             const QDateTime next = QDateTime::currentDateTimeUtc().addSecs(delay.count());
@@ -336,7 +317,6 @@ QCoro::Task<> OutboxService::pump()
                     waiting.lastError = error;
                 }
             }
-            m_retry.start(delay);
             break;
         }
     } catch (const std::exception &error) {
@@ -352,8 +332,7 @@ QCoro::Task<> OutboxService::discard()
 {
     co_await ready();
     const std::shared_ptr<UserStore> state = std::exchange(m_state, nullptr);
-    m_retry.stop();
-    m_reopen.stop();
+    m_retries.stop();
     m_entries.clear();
     setWaiting(0);
     if (!state)

@@ -2,10 +2,10 @@
 
 #include "db/outbox.h"
 #include "globals/service.registry.h"
+#include "retry.loop.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -15,9 +15,9 @@ class UserStore;
 // outbox, strictly in order: an entry leaves on 2xx or on a refusal the
 // server marked as its own (a 4xx other than 401, 408 and 429), which is
 // reported once; anything else, a proxy's 404 page included, keeps it, tried
-// again after a growing wait, at once when another request succeeds, and at
-// the next start. A state file that cannot be opened now (locked, an I/O
-// error) is tried again the same way; meanwhile changes cannot be made.
+// again by the retry loop and at the next start. A state file that cannot be
+// opened now (locked, an I/O error) is tried again the same way; meanwhile
+// changes cannot be made.
 class OutboxService : public QObject, public Registered<OutboxService>
 {
     Q_OBJECT
@@ -59,8 +59,9 @@ public:
     // Signing out: the state file and the recordings it indexes are deleted.
     QCoro::Task<> discard();
 
-    // The wait before the next attempt after `attempts` failed ones.
-    static std::chrono::seconds retryDelay(int attempts);
+    // The one retry loop of the user's syncing: the outbox and the state
+    // file follow it, and so does whatever else waits on the server.
+    RetryLoop &retries() { return m_retries; }
 
 Q_SIGNALS:
     void statusChanged();
@@ -74,7 +75,8 @@ Q_SIGNALS:
     void notice(const QString &message);
 
 private:
-    void reopen();
+    // The loop's turn: a state file that would not open, then what waits.
+    void retry();
     void tellAboutState();
     QCoro::Task<> pump();
     void kick();
@@ -86,11 +88,9 @@ private:
     std::optional<qint64> m_userId; // whose state is wanted
     bool m_opening = false;
     quint64 m_openings = 0;
-    int m_failedOpenings = 0;
     bool m_toldUnsaved = false; // once until the state opens
-    QTimer m_reopen;
     bool m_sending = false;
     int m_waiting = 0;
     QList<OutboxEntry> m_entries; // what waits in the open state file
-    QTimer m_retry;
+    RetryLoop m_retries;
 };

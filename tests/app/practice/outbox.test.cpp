@@ -471,6 +471,36 @@ private Q_SLOTS:
         QTRY_VERIFY(changed.size() >= 1);
     }
 
+    // A list that would not load and a grade that could not be sent wait on
+    // one loop: their failures make one round with one wait, and when the
+    // server answers again both go at once, not each after its own timer.
+    void aFailedLoadAndAWaitingGradeShareOneRetry()
+    {
+        const qint64 id = m_poems.at(1).item.id();
+        seed(id);
+        {
+            Run online;
+            QCOMPARE(blockingWait(online.practice->getAll()).size(), 1);
+        }
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        Run run;
+        QCOMPARE(blockingWait(run.practice->getAll()).size(), 1);
+        QVERIFY(run.practice->loadFailed());
+        blockingWait(run.practice->updatePractice(id, 4));
+        run.settle();
+        QCOMPARE(run.outbox->waiting(), 1);
+        RetryLoop &loop = run.outbox->retries();
+        QVERIFY(loop.planned());
+        QVERIFY(loop.failed() <= RetryLoop::delayAfter(0)); // still the first round
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        Q_EMIT httpClient().requestSucceeded();
+        QVERIFY(!loop.planned());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.practice->loadFailed() && run.outbox->waiting() == 0,
+                                 int(std::chrono::milliseconds(RetryLoop::delayAfter(0)).count()) - 500);
+        QCOMPARE(historyOf(id).size(), 1);
+    }
+
     // A list that failed to load is not an empty list: adding an item the
     // server already lists keeps the server's schedule, here and there.
     void failedLoadNeverOverwritesAServerSchedule()
