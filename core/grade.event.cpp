@@ -3,13 +3,70 @@
 #include "json.member.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QUuid>
 
 namespace {
 
 constexpr qint64 dayMSecs = 24 * 3600 * 1000;
 
+const QString recallKey = QStringLiteral("recall");
+const QString ratingKey = QStringLiteral("rating");
+const QString detailKey = QStringLiteral("detail");
+
+// A count in the detail: absent, or a whole number of at least 0.
+std::optional<qint64> countIn(const QJsonObject &detail, const QString &key)
+{
+    const QJsonValue value = detail.value(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 0 || number != double(qint64(number)))
+        throw GradeEventError(QStringLiteral("\"detail.%1\" must be a whole number of at least 0").arg(key));
+    return qint64(number);
+}
+
 } // namespace
+
+RecallDetail RecallDetail::fromJson(const QJsonValue &json)
+{
+    if (json.isUndefined() || json.isNull())
+        return {};
+    if (!json.isObject())
+        throw GradeEventError(QStringLiteral("\"detail\" must be an object"));
+    const QJsonObject object = json.toObject();
+    static const QStringList known{QStringLiteral("words"), QStringLiteral("fromMemory"),
+                                   QStringLiteral("corrections"), QStringLiteral("firstLetters")};
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!known.contains(it.key()))
+            throw GradeEventError(QStringLiteral("\"detail\" has no member \"%1\"").arg(it.key()));
+    }
+    RecallDetail detail;
+    detail.words = countIn(object, known.at(0));
+    detail.fromMemory = countIn(object, known.at(1));
+    detail.corrections = countIn(object, known.at(2));
+    const QJsonValue firstLetters = object.value(known.at(3));
+    if (!firstLetters.isUndefined() && !firstLetters.isBool())
+        throw GradeEventError(QStringLiteral("\"detail.firstLetters\" must be true or false"));
+    detail.firstLetters = firstLetters.toBool();
+    if (detail.fromMemory && (!detail.words || *detail.fromMemory > *detail.words))
+        throw GradeEventError(QStringLiteral("\"detail.fromMemory\" must not exceed \"detail.words\""));
+    return detail;
+}
+
+QJsonObject RecallDetail::toJson() const
+{
+    QJsonObject json;
+    if (words)
+        json.insert(QStringLiteral("words"), *words);
+    if (fromMemory)
+        json.insert(QStringLiteral("fromMemory"), *fromMemory);
+    if (corrections)
+        json.insert(QStringLiteral("corrections"), *corrections);
+    if (firstLetters)
+        json.insert(QStringLiteral("firstLetters"), true);
+    return json;
+}
 
 GradeEventError::GradeEventError(const QString &reason)
     : std::runtime_error(reason.toStdString())
@@ -58,15 +115,37 @@ GradeEvent GradeEvent::fromJson(const QJsonObject &json, qint64 nowMSecs)
         throw GradeEventError(QStringLiteral("\"at\" must not be before 2000"));
     if (at > nowMSecs + dayMSecs)
         throw GradeEventError(QStringLiteral("\"at\" must not be more than a day ahead"));
+    const QJsonValue recall = json.value(recallKey);
+    if (!recall.isUndefined() && !recall.isNull()) {
+        const double share = recall.toDouble(-1);
+        if (!recall.isDouble() || !(share >= 0 && share <= 1))
+            throw GradeEventError(QStringLiteral("\"recall\" must be a number from 0 to 1"));
+        event.recall = share;
+    }
+    const QJsonValue rating = json.value(ratingKey);
+    if (!rating.isUndefined() && !rating.isNull()) {
+        const double value = rating.toDouble(0);
+        if (!rating.isDouble() || value != double(qint64(value)) || value < minRating || value > maxRating)
+            throw GradeEventError(QStringLiteral("\"rating\" must be %1 to %2").arg(minRating).arg(maxRating));
+        event.rating = qint64(value);
+    }
+    event.detail = RecallDetail::fromJson(json.value(detailKey));
     return event;
 }
 
 QJsonObject GradeEvent::toJson() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("itemId"), itemId},
-            {QStringLiteral("grade"), grade},
-            {QStringLiteral("at"), at}};
+    QJsonObject json{{QStringLiteral("id"), id},
+                     {QStringLiteral("itemId"), itemId},
+                     {QStringLiteral("grade"), grade},
+                     {QStringLiteral("at"), at}};
+    if (recall)
+        json.insert(recallKey, *recall);
+    if (rating)
+        json.insert(ratingKey, *rating);
+    if (!detail.isEmpty())
+        json.insert(detailKey, detail.toJson());
+    return json;
 }
 
 qint64 GradeEvent::atMSecs() const
@@ -76,5 +155,6 @@ qint64 GradeEvent::atMSecs() const
 
 bool GradeEvent::sameBody(const GradeEvent &other) const
 {
-    return itemId == other.itemId && grade == other.grade && atMSecs() == other.atMSecs();
+    return itemId == other.itemId && grade == other.grade && atMSecs() == other.atMSecs() && recall == other.recall
+           && rating == other.rating && detail == other.detail;
 }

@@ -184,14 +184,16 @@ QCoro::Task<> PracticeService::remove(qint64 itemId)
     }
 }
 
-QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint64 grade)
+QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint64 grade, PracticeOutcome outcome)
 {
     const std::optional<PracticeWithItemWithTags> entry = m_list.get(itemId);
     if (!entry)
         throw std::runtime_error("the item is not on the practice list");
     const QPointer<PracticeService> alive(this);
-    const GradeEvent event{QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, grade,
-                           QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)};
+    GradeEvent event{QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, grade,
+                     QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)};
+    event.recall = outcome.recall;
+    event.detail = outcome.detail;
     GradedPractice graded;
     graded.eventId = event.id;
     graded.before = entry->practice;

@@ -2,6 +2,7 @@
 
 #include "db/outbox.h"
 #include "globals/service.registry.h"
+#include "grade.event.h"
 #include "graded.practice.h"
 #include "practice.list.h"
 #include "practice.sync.h"
@@ -54,7 +55,8 @@ public:
     // One graded practice: the grade event is committed to the outbox first;
     // only then does the entry take the SuperMemo-2 step (and the local row
     // with it). Throws, with nothing changed, when it could not be committed.
-    QCoro::Task<GradedPractice> updatePractice(qint64 itemId, qint64 grade);
+    // The event carries what the mode saw of memory.
+    QCoro::Task<GradedPractice> updatePractice(qint64 itemId, qint64 grade, PracticeOutcome outcome = {});
     // Takes a graded practice back the same way: the undo is committed behind
     // the grade, then the earlier schedule returns and the journal row goes.
     QCoro::Task<> undoPractice(GradedPractice graded);

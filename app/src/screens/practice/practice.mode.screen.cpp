@@ -27,12 +27,24 @@ QString PracticeModeScreen::modeIcon() const
     return detailOf(m_mode).icon;
 }
 
-void PracticeModeScreen::setCompleted()
+void PracticeModeScreen::setCompleted(PracticeOutcome outcome)
 {
     if (m_completed)
         return;
     m_completed = true;
+    m_outcome = std::move(outcome);
     Q_EMIT completedChanged();
+}
+
+QString PracticeModeScreen::outcome() const
+{
+    const RecallDetail &detail = m_outcome.detail;
+    if (detail.fromMemory && detail.words)
+        return QStringLiteral("%1 of %2 words from memory").arg(*detail.fromMemory).arg(*detail.words);
+    if (detail.corrections)
+        return *detail.corrections == 1 ? QStringLiteral("Placed with 1 correction")
+                                        : QStringLiteral("Placed with %1 corrections").arg(*detail.corrections);
+    return {};
 }
 
 void PracticeModeScreen::_done()
@@ -51,7 +63,7 @@ QCoro::Task<> PracticeModeScreen::done()
         const int grade = detailOf(m_mode).grade;
         std::optional<GradedPractice> graded;
         try {
-            graded = co_await PracticeService::g().updatePractice(itemId, grade);
+            graded = co_await PracticeService::g().updatePractice(itemId, grade, m_outcome);
         } catch (const std::exception &error) {
             snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
         }

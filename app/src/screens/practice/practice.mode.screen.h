@@ -2,6 +2,7 @@
 
 #include "http/item.with.tags.h"
 #include "navigation/screen.h"
+#include "grade.event.h"
 #include "practice.mode.h"
 
 #include <QCoroTask>
@@ -21,6 +22,8 @@ class PracticeModeScreen : public Screen
     Q_PROPERTY(QString content READ content CONSTANT)
     Q_PROPERTY(QString copyright READ copyright CONSTANT)
     Q_PROPERTY(bool completed READ completed NOTIFY completedChanged)
+    // One line on how the mode went ("48 of 50 words from memory"); empty for study.
+    Q_PROPERTY(QString outcome READ outcome NOTIFY completedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
@@ -32,6 +35,7 @@ public:
     QString content() const { return m_itemWithTags.content(); }
     QString copyright() const { return m_itemWithTags.copyright.value_or(QString()); }
     bool completed() const { return m_completed; }
+    QString outcome() const;
     bool busy() const { return m_busy; }
     const ItemWithTags &itemWithTags() const { return m_itemWithTags; }
     PracticeMode mode() const { return m_mode; }
@@ -45,7 +49,8 @@ Q_SIGNALS:
     void busyChanged();
 
 protected:
-    void setCompleted();
+    // The mode is done; `outcome` is what it saw of memory (none: study).
+    void setCompleted(PracticeOutcome outcome = {});
 
 private:
     QCoro::Task<> done();
@@ -53,6 +58,7 @@ private:
     PracticeMode m_mode;
     ItemWithTags m_itemWithTags;
     bool m_completed = false;
+    PracticeOutcome m_outcome;
     bool m_busy = false;
 };
 
