@@ -12,6 +12,7 @@
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
+#include "services/user.settings.h"
 #include "services/sign.out.service.h"
 #include "services/socket.service.h"
 #include "services/tag.service.h"
@@ -108,6 +109,7 @@ QCoro::Task<> initServices()
     auto &outbox = gi.registerSingleton(std::make_unique<OutboxService>());
     QObject::connect(&outbox, &OutboxService::refused, &outbox, [](const QString &reason) { snackbar(reason); });
     QObject::connect(&outbox, &OutboxService::notice, &outbox, &snackbarOnceShown);
+    gi.registerSingleton(std::make_unique<UserSettings>());
     gi.registerSingleton(std::make_unique<PracticeService>());
     // Follows the practice service registered just before it.
     gi.registerSingleton(std::make_unique<BrowseService>());

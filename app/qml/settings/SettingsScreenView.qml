@@ -12,37 +12,130 @@ ScreenPage {
 
     header: UserAppBar { title: root.title; screen: root.screen }
 
-    SwitchDelegate {
-        id: darkMode
-        objectName: "darkModeSwitch"
-        anchors.verticalCenter: parent.verticalCenter
-        width: parent.width
-        text: qsTr("Dark Mode")
-        checked: root.screen.isDarkMode
+    // A Material 3 switch: filled track when on, outlined when off.
+    component M3Switch: SwitchDelegate {
+        id: control
+        Layout.fillWidth: true
         Accessible.name: text
-        onToggled: root.screen.setDarkMode(checked)
-        FocusRing { shown: darkMode.visualFocus; gap: 0 }
+        FocusRing { shown: control.visualFocus; gap: 0 }
 
-        // A Material 3 switch: filled track when on, outlined when off.
         indicator: Rectangle {
-            x: darkMode.width - width - darkMode.rightPadding
-            y: (darkMode.height - height) / 2
+            x: control.width - width - control.rightPadding
+            y: (control.height - height) / 2
             implicitWidth: 52
             implicitHeight: 32
             radius: height / 2
-            color: darkMode.checked ? Theme.primary : Theme.surfaceContainerHighest
-            border.width: darkMode.checked ? 0 : 2
+            color: control.checked ? Theme.primary : Theme.surfaceContainerHighest
+            border.width: control.checked ? 0 : 2
             border.color: Theme.outline
 
             Rectangle {
-                readonly property int size: darkMode.checked ? 24 : 16
+                readonly property int size: control.checked ? 24 : 16
                 width: size
                 height: size
                 radius: size / 2
                 anchors.verticalCenter: parent.verticalCenter
-                x: darkMode.checked ? parent.width - width - 4 : 8
-                color: darkMode.checked ? Theme.onPrimary : Theme.outline
+                x: control.checked ? parent.width - width - 4 : 8
+                color: control.checked ? Theme.onPrimary : Theme.outline
                 Behavior on x { NumberAnimation { duration: 120 } }
+            }
+        }
+    }
+
+    component SectionLabel: Label {
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        leftPadding: 16
+        color: Theme.primary
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+
+    component ScheduleChoice: RadioDelegate {
+        id: choice
+        Layout.fillWidth: true
+        Accessible.name: text
+        FocusRing { shown: choice.visualFocus; gap: 0 }
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 0
+
+            M3Switch {
+                objectName: "darkModeSwitch"
+                text: qsTr("Dark Mode")
+                checked: root.screen.isDarkMode
+                onToggled: root.screen.setDarkMode(checked)
+            }
+
+            SectionLabel {
+                visible: root.screen.scheduleShown
+                text: qsTr("Schedule")
+            }
+
+            ButtonGroup { id: scheduleGroup }
+
+            ScheduleChoice {
+                objectName: "classicSchedule"
+                visible: root.screen.scheduleShown
+                text: qsTr("Classic (SuperMemo-2)")
+                ButtonGroup.group: scheduleGroup
+                checked: !root.screen.adaptive
+                onClicked: if (root.screen.adaptive) root.screen.setSchedule(false, targetRecall.value)
+            }
+
+            ScheduleChoice {
+                objectName: "adaptiveSchedule"
+                visible: root.screen.scheduleShown
+                text: qsTr("Adaptive (predicted recall)")
+                ButtonGroup.group: scheduleGroup
+                checked: root.screen.adaptive
+                onClicked: if (!root.screen.adaptive) root.screen.setSchedule(true, targetRecall.value)
+            }
+
+            RowLayout {
+                visible: root.screen.scheduleShown && root.screen.adaptive
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("Target recall")
+                    color: Theme.onSurface
+                }
+                SpinBox {
+                    id: targetRecall
+                    objectName: "targetRecall"
+                    from: root.screen.minTargetRecallPercent
+                    to: root.screen.maxTargetRecallPercent
+                    value: root.screen.targetRecallPercent
+                    editable: true
+                    textFromValue: (value) => value + " %"
+                    valueFromText: (text) => parseInt(text)
+                    Accessible.name: qsTr("Target recall")
+                    onValueModified: root.screen.setSchedule(true, value)
+                }
+            }
+
+            Label {
+                visible: root.screen.scheduleShown
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 8
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 12
+                text: root.screen.adaptive
+                      ? qsTr("Reviews fall due when your predicted recall of a passage drops to the target. Typing, speaking and rearranging measure how much you recalled.")
+                      : qsTr("Each practice mode gives a fixed grade, and the interval grows with every passing grade.")
             }
         }
     }

@@ -41,13 +41,15 @@ QString storedName(ChangeKind kind)
         return u"undo"_s;
     case ChangeKind::remove:
         return u"delete"_s;
+    case ChangeKind::settings:
+        return u"settings"_s;
     }
     Q_UNREACHABLE();
 }
 
 std::optional<ChangeKind> changeKindNamed(const QString &name)
 {
-    for (ChangeKind kind : {ChangeKind::add, ChangeKind::grade, ChangeKind::undo, ChangeKind::remove}) {
+    for (ChangeKind kind : {ChangeKind::add, ChangeKind::grade, ChangeKind::undo, ChangeKind::remove, ChangeKind::settings}) {
         if (storedName(kind) == name)
             return kind;
     }

@@ -14,6 +14,7 @@ enum class ChangeKind {
     grade,  // body: the grade event {"id","itemId","grade","at"}
     undo,   // body: {"id": the grade event's id, "before": the schedule it replaced}
     remove, // body: empty
+    settings, // body: the user's settings document; no item (0)
 };
 
 // The name a kind is kept under in the state file.

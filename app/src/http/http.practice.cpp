@@ -55,6 +55,8 @@ Route routeOf(const OutboxEntry &entry)
     }
     case ChangeKind::remove:
         return {"DELETE", QStringLiteral("practice/Delete/") + QString::number(entry.itemId), {}};
+    case ChangeKind::settings:
+        return {"PUT", QStringLiteral("user/settings"), entry.body.toUtf8()};
     }
     Q_UNREACHABLE();
 }

@@ -48,6 +48,8 @@ QString describe(const OutboxEntry &entry)
         return QStringLiteral("Removing item %1 from your practice list").arg(entry.itemId);
     case ChangeKind::undo:
         return QStringLiteral("Taking back a practice of item %1").arg(entry.itemId);
+    case ChangeKind::settings:
+        return QStringLiteral("Changing your settings");
     case ChangeKind::grade:
         break;
     }
@@ -57,7 +59,7 @@ QString describe(const OutboxEntry &entry)
 // The schedule an answer gives for an item, for the kept list.
 std::optional<std::pair<qint64, QString>> scheduleIn(const OutboxEntry &entry, const QString &answer)
 {
-    if (entry.kind == ChangeKind::remove)
+    if (entry.kind == ChangeKind::remove || entry.kind == ChangeKind::settings)
         return std::nullopt;
     const QJsonObject json = QJsonDocument::fromJson(answer.toUtf8()).object();
     const QJsonValue itemId = jsonMember(json, QStringLiteral("itemId"));

@@ -87,7 +87,9 @@ PracticeSync::PracticeSync(PracticeList &list, OutboxService *outbox, QObject *p
                 reload();
         });
         connect(m_outbox, &OutboxService::delivered, this, [this](const OutboxEntry &entry, const QString &answer) {
-            if (entry.kind != ChangeKind::remove)
+            if (entry.kind == ChangeKind::settings)
+                reload(); // the server folded every schedule anew
+            else if (entry.kind != ChangeKind::remove)
                 adoptServerSchedule(answer);
         });
     }

@@ -98,6 +98,8 @@ void onto(Target &target, const QList<OutboxEntry> &waiting)
         case ChangeKind::remove:
             target.remove(entry.itemId);
             break;
+        case ChangeKind::settings:
+            break; // the list is loaded again once the server took them
         }
     }
 }

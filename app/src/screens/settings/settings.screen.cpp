@@ -1,12 +1,28 @@
 #include "settings.screen.h"
 
+#include "screens/dialogs/dialogs.h"
+#include "services/user.settings.h"
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
 
+#include <cmath>
+
+namespace {
+
+int percent(double share)
+{
+    return int(std::lround(share * 100));
+}
+
+} // namespace
+
 SettingsScreen::SettingsScreen()
     : Screen(QStringLiteral("settings/SettingsScreenView.qml"))
+    , m_targetSteps(std::chrono::milliseconds(700))
 {
     connect(&ThemeState::g(), &ThemeState::isDarkModeChanged, this, &SettingsScreen::isDarkModeChanged);
+    if (scheduleShown())
+        connect(&UserSettings::g(), &UserSettings::changed, this, &SettingsScreen::scheduleChanged);
 }
 
 bool SettingsScreen::isDarkMode() const
@@ -17,4 +33,65 @@ bool SettingsScreen::isDarkMode() const
 void SettingsScreen::setDarkMode(bool value)
 {
     ThemeService::setIsDarkMode(value);
+}
+
+bool SettingsScreen::scheduleShown() const
+{
+    return gi.isRegistered<UserSettings>();
+}
+
+bool SettingsScreen::adaptive() const
+{
+    return scheduleShown() && UserSettings::g().adaptive();
+}
+
+int SettingsScreen::targetRecallPercent() const
+{
+    return percent(scheduleShown() ? UserSettings::g().targetRecall() : UserSettings::defaultTargetRecall);
+}
+
+int SettingsScreen::minTargetRecallPercent() const
+{
+    return percent(UserSettings::minTargetRecall);
+}
+
+int SettingsScreen::maxTargetRecallPercent() const
+{
+    return percent(UserSettings::maxTargetRecall);
+}
+
+void SettingsScreen::setSchedule(bool adaptive, int targetRecallPercent)
+{
+    if (adaptive && this->adaptive()) {
+        m_pendingTarget = targetRecallPercent;
+        m_targetSteps.call([this] { commitTarget(); });
+        return;
+    }
+    m_targetSteps.cancel();
+    m_pendingTarget.reset();
+    changeSchedule(adaptive, targetRecallPercent);
+}
+
+void SettingsScreen::commitTarget()
+{
+    if (const std::optional<int> target = std::exchange(m_pendingTarget, std::nullopt))
+        changeSchedule(true, *target);
+}
+
+void SettingsScreen::onClose()
+{
+    m_targetSteps.cancel();
+    commitTarget(); // leaving never drops a step the user made
+}
+
+QCoro::Task<> SettingsScreen::changeSchedule(bool adaptive, int targetRecallPercent)
+{
+    const auto alive = guard();
+    try {
+        co_await UserSettings::g().change(adaptive, targetRecallPercent / 100.0);
+    } catch (const std::exception &error) {
+        snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+        if (alive)
+            Q_EMIT scheduleChanged(); // the choice shown goes back to the one in force
+    }
 }

@@ -1,0 +1,137 @@
+#include "user.settings.h"
+
+#include "db/known.settings.h"
+#include "db/outbox.h"
+#include "db/user.store.h"
+#include "globals/dev.global.h"
+#include "http/http.helper.h"
+#include "outbox.service.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString scheduleKey = u"schedule"_s;
+const QString targetRecallKey = u"targetRecall"_s;
+
+QJsonObject objectOf(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+} // namespace
+
+UserSettings::UserSettings(QObject *parent, OutboxService *outbox)
+    : QObject(parent)
+    , m_outbox(outbox ? outbox : (gi.isRegistered<OutboxService>() ? &OutboxService::g() : nullptr))
+{
+    if (!m_outbox)
+        return;
+    connect(m_outbox, &OutboxService::opened, this, &UserSettings::open);
+    connect(m_outbox, &OutboxService::statusChanged, this, &UserSettings::changed);
+    connect(m_outbox, &OutboxService::delivered, this, [this](const OutboxEntry &entry, const QString &answer) {
+        if (entry.kind != ChangeKind::settings)
+            return;
+        const QJsonObject stored = objectOf(answer);
+        setKnown(stored);
+        keep(m_outbox->heldState(), stored);
+    });
+    open();
+}
+
+QJsonObject UserSettings::document() const
+{
+    if (m_outbox) {
+        const QList<OutboxEntry> &waiting = m_outbox->waitingNow();
+        for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
+            if (it->kind == ChangeKind::settings)
+                return objectOf(it->body);
+        }
+    }
+    return m_known;
+}
+
+bool UserSettings::adaptive() const
+{
+    return document().value(scheduleKey).toString() == u"adaptive"_s;
+}
+
+double UserSettings::targetRecall() const
+{
+    return std::clamp(document().value(targetRecallKey).toDouble(defaultTargetRecall), minTargetRecall,
+                      maxTargetRecall);
+}
+
+QCoro::Task<> UserSettings::change(bool adaptive, double targetRecall)
+{
+    if (!m_outbox)
+        throw std::runtime_error("your settings cannot be saved on this computer now");
+    QJsonObject settings = document();
+    settings.insert(scheduleKey, adaptive ? u"adaptive"_s : u"classic"_s);
+    // Whole percent, as the setting is shown.
+    settings.insert(targetRecallKey, std::round(std::clamp(targetRecall, minTargetRecall, maxTargetRecall) * 100) / 100);
+    const QPointer<UserSettings> alive(this);
+    co_await m_outbox->enqueue(ChangeKind::settings, 0,
+                               QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    if (alive)
+        Q_EMIT changed();
+}
+
+QCoro::Task<> UserSettings::open()
+{
+    const QPointer<UserSettings> alive(this);
+    const std::shared_ptr<UserStore> state = m_outbox ? m_outbox->heldState() : nullptr;
+    QJsonObject known;
+    if (state) {
+        try {
+            known = co_await KnownSettings::read(*state);
+        } catch (const std::exception &error) {
+            d(u"the last known settings are unreadable: "_s + QString::fromUtf8(error.what()));
+        }
+    }
+    if (!alive)
+        co_return;
+    setKnown(known);
+    if (state)
+        co_await refresh();
+}
+
+QCoro::Task<> UserSettings::refresh()
+{
+    const QPointer<UserSettings> alive(this);
+    const std::shared_ptr<UserStore> state = m_outbox ? m_outbox->heldState() : nullptr;
+    if (!state)
+        co_return;
+    const HttpResult result = co_await HttpHelper().get(u"user/settings"_s, true);
+    // Another user meanwhile, or a change of ours on its way: the answer is not the last word.
+    if (!alive || !result.data || state != m_outbox->heldState() || document() != m_known)
+        co_return;
+    const QJsonObject stored = objectOf(*result.data);
+    if (stored == m_known)
+        co_return;
+    setKnown(stored);
+    co_await keep(state, stored);
+}
+
+QCoro::Task<> UserSettings::keep(std::shared_ptr<UserStore> state, QJsonObject settings)
+{
+    if (!state || state->readOnly())
+        co_return;
+    try {
+        co_await KnownSettings::write(*state, std::move(settings));
+    } catch (const std::exception &error) {
+        d(u"the settings were not kept: "_s + QString::fromUtf8(error.what()));
+    }
+}
+
+void UserSettings::setKnown(const QJsonObject &known)
+{
+    if (known == m_known)
+        return;
+    m_known = known;
+    Q_EMIT changed();
+}

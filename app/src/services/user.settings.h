@@ -1,0 +1,52 @@
+#pragma once
+
+#include "globals/service.registry.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class OutboxService;
+class UserStore;
+
+// The signed-in user's settings that the server keeps, so that every device
+// folds the schedule the same way: which schedule, and its target recall.
+// The last document the server answered is kept in the user's state file and
+// used offline; a change is committed to the outbox and shows at once.
+// Members this version does not know (a newer one's) go back unchanged.
+class UserSettings : public QObject, public Registered<UserSettings>
+{
+    Q_OBJECT
+
+public:
+    static constexpr double defaultTargetRecall = 0.9;
+    static constexpr double minTargetRecall = 0.8;
+    static constexpr double maxTargetRecall = 0.97;
+
+    // Follows `outbox` (the registered one when none is given).
+    explicit UserSettings(QObject *parent = nullptr, OutboxService *outbox = nullptr);
+
+    // The document in force: the last change still waiting, else the server's.
+    QJsonObject document() const;
+    bool adaptive() const;
+    double targetRecall() const;
+
+    // Commits the change for the server; throws when it cannot be kept.
+    QCoro::Task<> change(bool adaptive, double targetRecall);
+    // Asks the server for the document, unless a change waits to reach it.
+    QCoro::Task<> refresh();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> open();
+    // Not awaited where the answer already shows: a failure is logged.
+    static QCoro::Task<> keep(std::shared_ptr<UserStore> state, QJsonObject settings);
+    void setKnown(const QJsonObject &known);
+
+    QPointer<OutboxService> m_outbox;
+    QJsonObject m_known;
+};
