@@ -175,6 +175,23 @@ ScreenPage {
                 }
             }
 
+            Heading { Layout.leftMargin: 16; text: qsTr("Recall over 30 days"); visible: root.hasHistory }
+            StackedBars {
+                objectName: "recallBars"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                chartHeight: 90
+                visible: root.hasHistory
+                bars: root.screen.monthRecall.map(percent => [Math.max(0, percent)])
+                barLabels: root.screen.month.map((day, i) => i % 5 === 4 ? day.label : "")
+                colors: [Theme.primary]
+                maxValue: 100
+                labelOf: i => root.screen.recallLabel(i)
+                summary: root.screen.recallSummary
+                Accessible.name: qsTr("Share of words typed or spoken from memory on each of the last 30 days")
+            }
+
             Heading { Layout.leftMargin: 16; text: qsTr("Items by stage") }
             ColumnLayout {
                 objectName: "stages"

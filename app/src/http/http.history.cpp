@@ -9,7 +9,17 @@
 
 JournalRow PracticeHistory::rowOf(const QJsonObject &row)
 {
-    return {row.value(QStringLiteral("eventId")).toString(), PracticeChange::fromJson(row)};
+    JournalRow read{row.value(QStringLiteral("eventId")).toString(), PracticeChange::fromJson(row), {}, {}};
+    // What the mode saw only adds to a row: a part that cannot be read is left out.
+    const double recall = row.value(QStringLiteral("recall")).toDouble(-1);
+    if (recall >= 0 && recall <= 1)
+        read.recall = recall;
+    try {
+        read.detail = RecallDetail::fromJson(row.value(QStringLiteral("detail")));
+    } catch (const std::exception &error) {
+        d(QStringLiteral("a journal row's detail is left out: ") + QString::fromUtf8(error.what()));
+    }
+    return read;
 }
 
 QString PracticeHistory::toJson(const JournalRow &row)
@@ -17,6 +27,10 @@ QString PracticeHistory::toJson(const JournalRow &row)
     QJsonObject json = decodeJsonObject(row.change.toJson());
     if (!row.eventId.isEmpty())
         json.insert(QStringLiteral("eventId"), row.eventId);
+    if (row.recall)
+        json.insert(QStringLiteral("recall"), *row.recall);
+    if (!row.detail.isEmpty())
+        json.insert(QStringLiteral("detail"), row.detail.toJson());
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "db/practicechanges.db.h"
+#include "grade.event.h"
 
 #include <QCoroTask>
 #include <QList>
 
 // One graded practice of the journal with the id of its grade event (empty
-// for one journalled without).
+// for one journalled without) and what its mode saw of memory.
 struct JournalRow
 {
     QString eventId;
     PracticeChange change;
+    std::optional<double> recall;
+    RecallDetail detail;
 
     friend bool operator==(const JournalRow &, const JournalRow &) = default;
 };

@@ -44,7 +44,8 @@ public:
                 break;
             }
         }
-        m_rows.append({event.id, PracticeChange(0, event.itemId, superMemo2(before, event.grade, event.at))});
+        m_rows.append({event.id, PracticeChange(0, event.itemId, superMemo2(before, event.grade, event.at)),
+                       event.recall, event.detail});
     }
     void undo(const QString &eventId, qint64, const std::optional<Schedule> &) override
     {

@@ -57,6 +57,7 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
         if (inMonth >= 0 && inMonth < monthDays && mode >= 0 && mode < modeCount)
             ++stats.monthByMode[inMonth][mode];
     }
+    stats.monthRecall.fill(std::nullopt, monthDays);
     if (stats.unreadable > 0)
         d(QStringLiteral("%1 journal rows have a time that cannot be read; the charts leave them out")
               .arg(stats.unreadable));
@@ -74,4 +75,27 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
             ++stats.forecast[ahead];
     }
     return stats;
+}
+
+QList<std::optional<double>> PracticeStats::monthRecallOf(const QList<JournalRow> &journal, const ScheduleClock &clock)
+{
+    const QDate monthStart = clock.today().addDays(-(monthDays - 1));
+    LocalDays localDays(clock.zone);
+    QList<std::pair<qint64, qint64>> words(monthDays, {0, 0}); // from memory, in all
+    for (const JournalRow &row : journal) {
+        const RecallDetail &detail = row.detail;
+        if (!detail.fromMemory || !detail.words || *detail.words <= 0)
+            continue;
+        const auto day = localDays.dayOf(row.change.schedule().lastChange);
+        const qint64 inMonth = day ? monthStart.daysTo(*day) : -1;
+        if (inMonth < 0 || inMonth >= monthDays)
+            continue;
+        words[inMonth].first += *detail.fromMemory;
+        words[inMonth].second += *detail.words;
+    }
+    QList<std::optional<double>> shares;
+    shares.reserve(monthDays);
+    for (const auto &[fromMemory, all] : words)
+        shares.append(all > 0 ? std::optional(double(fromMemory) / double(all)) : std::nullopt);
+    return shares;
 }

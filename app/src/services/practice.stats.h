@@ -2,10 +2,12 @@
 
 #include "db/practicechanges.db.h"
 #include "db/practices.db.h"
+#include "http/http.history.h"
 #include "schedule.clock.h"
 
 #include <QList>
 #include <array>
+#include <optional>
 
 // The series of the Stats tab, from the journal of graded practices and the
 // current schedules, in the user's local days.
@@ -28,6 +30,9 @@ struct PracticeStats
     // The last 30 days (today last), each day's practices by mode index.
     QDate monthStart;
     QList<std::array<int, modeCount>> monthByMode;
+    // The last 30 days (today last): the share of words typed or spoken from
+    // memory, none on a day without such a practice.
+    QList<std::optional<double>> monthRecall;
     // Items by stage: new (interval 0), learning (< 21 days), mature.
     int fresh = 0;
     int learning = 0;
@@ -40,4 +45,6 @@ struct PracticeStats
 
     static PracticeStats from(const QList<PracticeChange> &journal, const QList<Practice> &schedules,
                               const ScheduleClock &clock);
+    // monthRecall from the journal's rows.
+    static QList<std::optional<double>> monthRecallOf(const QList<JournalRow> &journal, const ScheduleClock &clock);
 };

@@ -95,6 +95,34 @@ private Q_SLOTS:
         QCOMPARE(stats.practices, qint64(times.size()));
     }
 
+    // The share of words from memory is pooled over the day's typing and
+    // speaking; rearranging and study add nothing, and neither do days
+    // outside the 30 or a local day's edge crossed in UTC.
+    void recallIsTheDaysShareOfWordsFromMemory()
+    {
+        const auto row = [](const QString &utc, std::optional<qint64> fromMemory, qint64 words,
+                            std::optional<qint64> corrections = std::nullopt) {
+            JournalRow journalRow{{}, practised(utc), {}, {}};
+            journalRow.detail.words = words;
+            journalRow.detail.fromMemory = fromMemory;
+            journalRow.detail.corrections = corrections;
+            return journalRow;
+        };
+        const QList<JournalRow> journal{
+            row(QStringLiteral("2024-03-10T08:00:00Z"), 48, 50),
+            row(QStringLiteral("2024-03-10T09:00:00Z"), 20, 30),
+            row(QStringLiteral("2024-03-10T09:30:00Z"), std::nullopt, 30, 3), // rearranged
+            row(QStringLiteral("2024-03-08T23:30:00Z"), 0, 10), // 9 March in Berlin
+            row(QStringLiteral("2024-02-01T10:00:00Z"), 1, 10), // before the 30 days
+            {{}, practised(QStringLiteral("2024-03-07T10:00:00Z")), {}, {}}, // looked over
+        };
+        const QList<std::optional<double>> recall = PracticeStats::monthRecallOf(journal, noonOn10March());
+        QCOMPARE(recall.size(), PracticeStats::monthDays);
+        QCOMPARE(recall.at(29), std::optional(68.0 / 80.0));
+        QCOMPARE(recall.at(28), std::optional(0.0));
+        QCOMPARE(std::count(recall.cbegin(), recall.cend(), std::nullopt), PracticeStats::monthDays - 2);
+    }
+
     void oneDayWith200Practices()
     {
         QList<PracticeChange> journal;

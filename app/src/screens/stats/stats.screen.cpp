@@ -76,6 +76,7 @@ QCoro::Task<> StatsScreen::load()
                 : journal.rows.isEmpty() ? QStringLiteral("missing")
                                          : QStringLiteral("partial");
     m_stats = PracticeStats::from(journal.changes(), schedules, m_clock());
+    m_stats.monthRecall = PracticeStats::monthRecallOf(journal.rows, m_clock());
     m_loading = false;
     Q_EMIT changed();
 }
@@ -163,6 +164,39 @@ int StatsScreen::monthMax() const
     for (const auto &counts : m_stats.monthByMode)
         most = std::max(most, totalOf(counts));
     return most;
+}
+
+QVariantList StatsScreen::monthRecall() const
+{
+    QVariantList days;
+    for (const std::optional<double> &share : m_stats.monthRecall)
+        days.append(share ? int(std::lround(*share * 100)) : -1);
+    return days;
+}
+
+QString StatsScreen::recallLabel(int index) const
+{
+    if (index < 0 || index >= m_stats.monthRecall.size())
+        return {};
+    const QString day = QLocale::c().toString(m_stats.monthStart.addDays(index), QStringLiteral("ddd d MMM"));
+    const std::optional<double> share = m_stats.monthRecall.at(index);
+    return share ? QStringLiteral("%1: %2 % of words from memory").arg(day).arg(std::lround(*share * 100))
+                 : QStringLiteral("%1: nothing typed or spoken").arg(day);
+}
+
+QString StatsScreen::recallSummary() const
+{
+    QList<double> shares;
+    for (const std::optional<double> &share : m_stats.monthRecall) {
+        if (share)
+            shares.append(*share);
+    }
+    if (shares.isEmpty())
+        return QStringLiteral("Nothing typed or spoken in the last 30 days");
+    const auto [least, most] = std::minmax_element(shares.cbegin(), shares.cend());
+    const QString days = shares.size() == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(shares.size());
+    return QStringLiteral("Words from memory on %1 of typing or speaking: %2 % to %3 %")
+        .arg(days).arg(std::lround(*least * 100)).arg(std::lround(*most * 100));
 }
 
 QVariantList StatsScreen::modes() const

@@ -31,6 +31,9 @@ class StatsScreen : public Screen
     Q_PROPERTY(QVariantList month READ month NOTIFY changed)
     Q_PROPERTY(int monthMax READ monthMax NOTIFY changed)
     Q_PROPERTY(QVariantList modes READ modes CONSTANT)
+    // Each of the last 30 days: the percent of words from memory, -1 for none.
+    Q_PROPERTY(QVariantList monthRecall READ monthRecall NOTIFY changed)
+    Q_PROPERTY(QString recallSummary READ recallSummary NOTIFY changed)
     Q_PROPERTY(QVariantList stages READ stages NOTIFY changed)
     Q_PROPERTY(QVariantList forecast READ forecast NOTIFY changed)
     Q_PROPERTY(int forecastMax READ forecastMax NOTIFY changed)
@@ -57,6 +60,10 @@ public:
     int monthMax() const;
     // Each mode as {label, icon}, in mode order.
     QVariantList modes() const;
+    QVariantList monthRecall() const;
+    QString recallSummary() const;
+    // "Tue 10 Mar: 94 % of words from memory" for a day of the month.
+    Q_INVOKABLE QString recallLabel(int index) const;
     // {label, count} for new, learning and mature.
     QVariantList stages() const;
     // Each of the next 14 days as {label ("Today", "Tue 12"), count}.
