@@ -152,7 +152,9 @@ QString unknownBook(const QString &written)
             closest = book.name;
         }
     }
-    const QString quoted = u'\'' + written + u'\'';
+    // A long paste is not echoed whole.
+    const QString shown = written.size() > 40 ? written.left(39) + QChar(0x2026) : written;
+    const QString quoted = u'\'' + shown + u'\'';
     return closest.isEmpty() ? QStringLiteral("No book called %1").arg(quoted)
                              : QStringLiteral("No book called %1 — did you mean %2?").arg(quoted, closest);
 }

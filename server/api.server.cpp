@@ -6,6 +6,7 @@
 #include "http.error.h"
 #include "item.copy.h"
 #include "item.draft.h"
+#include "passage.reference.h"
 #include "json.request.h"
 #include "mailer.h"
 #include "seed.loader.h"
@@ -488,7 +489,11 @@ QHttpServerResponse ApiServer::scripturePassage(const QHttpServerRequest &reques
     const QString version = queryValue(request, QByteArrayLiteral("version"));
     if (!m_scripture.servedVersions().contains(version, Qt::CaseInsensitive))
         throw HttpError::badRequest(QStringLiteral("the version \"%1\" is not one this server has").arg(version));
-    const auto passage = m_scripture.passage(version, queryValue(request, QByteArrayLiteral("reference")));
+    const QString asked = queryValue(request, QByteArrayLiteral("reference"));
+    const PassageReading reading = PassageReading::of(asked);
+    if (!reading.reference)
+        throw HttpError::badRequest(reading.problem);
+    const auto passage = m_scripture.passage(version, *reading.reference, asked);
     if (!passage)
         throw HttpError::notFound(QStringLiteral("no such passage in that version"));
     return QHttpServerResponse(QJsonObject{

@@ -1,7 +1,7 @@
 #include "scripture.library.h"
 
 #include "bible.versions.h"
-#include "scripture.reference.h"
+#include "passage.reference.h"
 
 #include <QRegularExpression>
 
@@ -57,11 +57,11 @@ QStringList ScriptureLibrary::servedVersions() const
     return served;
 }
 
-std::optional<Passage> ScriptureLibrary::passage(const QString &versionCode, const QString &referenceText)
+std::optional<Passage> ScriptureLibrary::passage(const QString &versionCode, const PassageReference &reference,
+                                                 const QString &asked)
 {
     const auto version = BibleVersion::find(versionCode);
-    const auto reference = ScriptureReference::parse(referenceText);
-    if (!version || !reference)
+    if (!version)
         return std::nullopt;
 
     QMutexLocker lock(&m_mutex);
@@ -73,32 +73,33 @@ std::optional<Passage> ScriptureLibrary::passage(const QString &versionCode, con
     if (!verse)
         return std::nullopt;
 
-    // Check every bound against this version's own versification before
-    // moving the key: SWORD would quietly carry an overflow into the next book.
-    const QByteArray book = reference->osisBook.toLatin1();
-    verse->setBookName(book.constData());
-    if (verse->popError() || std::strcmp(verse->getOSISBookName(), book.constData()) != 0)
-        return std::nullopt;
-    if (reference->endChapter > verse->getChapterMax())
-        return std::nullopt;
-    verse->setChapter(reference->endChapter);
-    if (reference->endVerse > verse->getVerseMax())
-        return std::nullopt;
-    verse->setChapter(reference->startChapter);
-    if (reference->startVerse > verse->getVerseMax())
-        return std::nullopt;
-    verse->setVerse(reference->startVerse);
-
-    Passage passage{referenceText, versionCode, referenceText.simplified(), {}, {}};
-    while (true) {
-        module->setKey(*verse);
-        passage.verseNumbers.append(QString::number(verse->getVerse()));
-        passage.verses.append(plainVerse(module->renderText().c_str()));
-        if (verse->getChapter() == reference->endChapter && verse->getVerse() == reference->endVerse)
-            break;
-        verse->increment();
-        if (verse->popError())
-            break;
+    Passage passage{asked, versionCode, reference.text(), {}, {}};
+    const QByteArray book = reference.book().osis.toLatin1();
+    for (const VerseSpan &span : reference.spans) {
+        // Check every bound against this version's own versification before
+        // moving the key: SWORD would quietly carry an overflow into the next book.
+        verse->setBookName(book.constData());
+        if (verse->popError() || std::strcmp(verse->getOSISBookName(), book.constData()) != 0)
+            return std::nullopt;
+        if (span.endChapter > verse->getChapterMax())
+            return std::nullopt;
+        verse->setChapter(span.endChapter);
+        if (span.endVerse > verse->getVerseMax())
+            return std::nullopt;
+        verse->setChapter(span.startChapter);
+        if (span.startVerse > verse->getVerseMax())
+            return std::nullopt;
+        verse->setVerse(span.startVerse);
+        while (true) {
+            module->setKey(*verse);
+            passage.verseNumbers.append(QString::number(verse->getVerse()));
+            passage.verses.append(plainVerse(module->renderText().c_str()));
+            if (verse->getChapter() == span.endChapter && verse->getVerse() == span.endVerse)
+                break;
+            verse->increment();
+            if (verse->popError())
+                break;
+        }
     }
     return passage;
 }

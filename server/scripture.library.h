@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+struct PassageReference;
+
 namespace sword {
 class SWMgr;
 }
@@ -28,9 +30,9 @@ public:
     ScriptureLibrary();
     ~ScriptureLibrary();
 
-    // The verses of reference in version, echoing both as asked; none for
-    // an unknown version, a malformed reference or verses the version lacks.
-    std::optional<Passage> passage(const QString &version, const QString &reference);
+    // The verses of `reference` in `version`, echoing the version and the
+    // reference as `asked`; none for an unknown version or verses the version lacks.
+    std::optional<Passage> passage(const QString &version, const PassageReference &reference, const QString &asked);
 
     // The modules of known versions that are not installed.
     QStringList missingModules() const;

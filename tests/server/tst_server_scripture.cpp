@@ -1,11 +1,10 @@
 #include "json_helpers.h"
-#include "scripture.reference.h"
 #include "test_server.h"
 
 #include <QtTest>
 
-// Bible text and copyright notices through the real server, and the
-// reference forms the application's picker writes.
+// Bible text and copyright notices through the real server, for references
+// as people type them.
 class ServerScriptureTest : public QObject
 {
     Q_OBJECT
@@ -30,40 +29,34 @@ private Q_SLOTS:
         QVERIFY(m_session.name().startsWith("token"));
     }
 
-    void referenceForms_data()
+    // Every form a reference is typed in reads, with its canonical title.
+    void typedReferencesRead_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QString>("book");
-        QTest::addColumn<QList<int>>("bounds"); // start chapter, start verse, end chapter, end verse
-        QTest::newRow("single verse") << "John 3:16" << true << "John" << QList<int>{3, 16, 3, 16};
-        QTest::newRow("verse range") << "1 Samuel 3:4-10" << true << "1Sam" << QList<int>{3, 4, 3, 10};
-        QTest::newRow("across chapters") << "Psalms 22:30-23:6" << true << "Ps" << QList<int>{22, 30, 23, 6};
-        QTest::newRow("name of three words") << "Song of Solomon 2:1" << true << "Song" << QList<int>{2, 1, 2, 1};
-        QTest::newRow("range of one verse") << "Jude 1:3-3" << true << "Jude" << QList<int>{1, 3, 1, 3};
-        QTest::newRow("unknown book") << "Hezekiah 1:1" << false << "" << QList<int>{};
-        QTest::newRow("abbreviation") << "Jn 3:16" << false << "" << QList<int>{};
-        QTest::newRow("no verse") << "John 3" << false << "" << QList<int>{};
-        QTest::newRow("verse zero") << "John 3:0" << false << "" << QList<int>{};
-        QTest::newRow("backwards") << "John 3:16-3" << false << "" << QList<int>{};
-        QTest::newRow("backwards across chapters") << "John 4:1-3:16" << false << "" << QList<int>{};
-        QTest::newRow("trailing text") << "John 3:16 KJV" << false << "" << QList<int>{};
-        QTest::newRow("empty") << "" << false << "" << QList<int>{};
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("verseNumbers");
+        QTest::newRow("short name") << "Jn 3:16-18" << "John 3:16-18" << QStringList{"16", "17", "18"};
+        QTest::newRow("numbered, no space") << "1Co 13:4" << "1 Corinthians 13:4" << QStringList{"4"};
+        QTest::newRow("whole chapter") << "Ps 117" << "Psalms 117" << QStringList{"1", "2"};
+        QTest::newRow("several parts") << "Psalm 119:9-10, 105" << "Psalms 119:9-10, 105" << QStringList{"9", "10", "105"};
+        QTest::newRow("book of one chapter") << "Jude 3" << "Jude 1:3" << QStringList{"3"};
+        QTest::newRow("en dash") << "Gen 2:24\u20133:1" << "Genesis 2:24-3:1" << QStringList{"24", "25", "1"};
     }
 
-    void referenceForms()
+    void typedReferencesRead()
     {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(QString, book);
-        QFETCH(QList<int>, bounds);
-        const auto reference = ScriptureReference::parse(text);
-        QCOMPARE(reference.has_value(), valid);
-        if (!valid)
-            return;
-        QCOMPARE(reference->osisBook, book);
-        QCOMPARE((QList<int>{reference->startChapter, reference->startVerse, reference->endChapter, reference->endVerse}),
-                 bounds);
+        QFETCH(QString, reference);
+        QFETCH(QString, title);
+        QFETCH(QStringList, verseNumbers);
+        const auto reply = passage("KJV", reference);
+        QCOMPARE(reply.status, 200);
+        const auto body = jsonObject(reply.body);
+        QCOMPARE(body["reference"].toString(), reference);
+        QCOMPARE(body["title"].toString(), title);
+        QStringList numbers;
+        for (const auto &number : body["verseNumbers"].toArray())
+            numbers.append(number.toString());
+        QCOMPARE(numbers, verseNumbers);
     }
 
     void passages_data()
@@ -117,23 +110,28 @@ private Q_SLOTS:
         QCOMPARE(jsonObject(reply.body)["reference"].toString(), QString("1 Samuel 3:4"));
     }
 
-    void unknownPassagesAre404_data()
+    // A reference that cannot be read is refused with the reason the editor shows.
+    void unreadableReferencesAre400_data()
     {
-        QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("unknown book") << "KJV" << "Hezekiah 1:1";
-        QTest::newRow("chapter past the end") << "KJV" << "John 22:1";
-        QTest::newRow("verse past the end") << "KJV" << "John 3:37";
-        QTest::newRow("range past the end") << "KJV" << "Jude 1:24-26";
-        QTest::newRow("not a reference") << "KJV" << "'; DROP TABLE items; --";
-        QTest::newRow("no reference") << "KJV" << "";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown book") << "Hezekiah 1:1" << "No book called 'Hezekiah'";
+        QTest::newRow("misspelt book") << "Jhon 3:16" << "No book called 'Jhon' \u2014 did you mean John?";
+        QTest::newRow("chapter past the end") << "John 22:1" << "John has 21 chapters";
+        QTest::newRow("verse past the end") << "John 3:37" << "John 3 has 36 verses";
+        QTest::newRow("range past the end") << "Jude 1:24-26" << "Jude has 25 verses";
+        QTest::newRow("backwards") << "John 3:16-15" << "John 3:16-15 runs backwards";
+        QTest::newRow("not a reference") << "'; DROP TABLE items; --" << "No book called ''; DROP TABLE items; --'";
+        QTest::newRow("no reference") << "" << "Type a reference, as in John 3:16";
     }
 
-    void unknownPassagesAre404()
+    void unreadableReferencesAre400()
     {
-        QFETCH(QString, version);
         QFETCH(QString, reference);
-        QCOMPARE(passage(version, reference).status, 404);
+        QFETCH(QString, reason);
+        const auto reply = passage("KJV", reference);
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(errorReason(reply.body), reason);
     }
 
     // A version the server does not list is named in the reason.
