@@ -90,6 +90,8 @@ ScreenPage {
                         Layout.fillWidth: true
                         initialReference: root.screen.initialReference
                         onChanged: (reference) => root.screen._onReferenceChanged(reference)
+                        versionNamed: (code) => root.screen._onVersionNamed(code)
+                        onAccepted: if (root.screen.canSave) root.screen.save()
                     }
                     Label { text: "Translation"; font.bold: true; color: Theme.onSurface }
                     BibleTranslationPicker {

@@ -3,20 +3,48 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// Book, chapter and verse pickers, extended by "Add Range" to an end chapter
-// and verse. Each picker takes the keyboard: typing jumps through the books.
+// A reference typed as people write it, and book, chapter and verse pickers
+// that follow it, extended by "Add Range" to an end chapter and verse. Each
+// picker takes the keyboard: typing jumps through the books.
 ColumnLayout {
     id: root
 
     property alias initialReference: field.initialReference
     readonly property alias reference: field.reference
     signal changed(string reference)
+    // The typed reference named a version; the owner says whether it has it.
+    property var versionNamed: (code) => true
+    // Enter in the reference field.
+    signal accepted()
 
     spacing: 8
 
     ScriptureReferenceField {
         id: field
         onChanged: (reference) => root.changed(reference)
+        onVersionNamed: (code) => {
+            if (!root.versionNamed(code))
+                field.tellProblem(qsTr("This server has no version called '%1'").arg(code))
+        }
+        // A pick rewrites the field; the user's own typing is left as typed.
+        onTypedChanged: if (!typedReference.field.activeFocus) typedReference.text = typed
+    }
+    readonly property ScriptureReferenceField referenceField: field
+
+    InputTextField {
+        id: typedReference
+        objectName: "typedReference"
+        Layout.fillWidth: true
+        label: qsTr("Reference")
+        hint: qsTr("e.g. Romans 8:28 or Ps 23")
+        errorText: root.referenceField.problem
+        interacted: root.referenceField.problem.length > 0 && text.length > 0
+        Component.onCompleted: text = root.referenceField.typed
+        onAccepted: root.accepted()
+    }
+    Connections {
+        target: typedReference.field
+        function onTextEdited() { root.referenceField.type(typedReference.text) }
     }
 
     component PickerBox: ComboBox {

@@ -1,6 +1,7 @@
 #include "scripture.reference.field.h"
 
 #include "bible.books.h"
+#include "passage.reference.h"
 
 #include <QRegularExpression>
 
@@ -109,13 +110,21 @@ void ScriptureReferenceField::start()
         _notify();
         return;
     }
-    const auto given = parse(m_initialReference);
-    // A stored reference the pickers cannot show stays its owner's until the user picks.
-    if (!given)
+    if (const auto given = parse(m_initialReference)) {
+        m_selection = *given;
+        m_isRange = given->endChapter != given->startChapter || given->endVerse != given->startVerse;
+        setTyped(format(m_selection), {});
+        Q_EMIT selectionChanged();
+        _notify();
         return;
-    m_selection = *given;
-    m_isRange = given->endChapter != given->startChapter || given->endVerse != given->startVerse;
-    Q_EMIT selectionChanged();
+    }
+    // A typed passage (several parts, a whole chapter) is shown from its start.
+    // One that cannot be read at all stays its owner's until the user picks.
+    const PassageReading reading = PassageReading::of(m_initialReference);
+    if (!reading.reference)
+        return;
+    show(*reading.reference);
+    setTyped(reading.reference->text(), {});
     _notify();
 }
 
@@ -176,8 +185,51 @@ void ScriptureReferenceField::addRange()
     Q_EMIT selectionChanged();
 }
 
+void ScriptureReferenceField::type(const QString &text)
+{
+    const PassageReading reading = PassageReading::of(text);
+    if (!reading.reference) {
+        setTyped(text, reading.problem);
+        m_typedReference = QString(); // no passage until it reads
+        _notify();
+        return;
+    }
+    show(*reading.reference);
+    setTyped(text, {});
+    _notify();
+    if (!reading.reference->version.isEmpty())
+        Q_EMIT versionNamed(reading.reference->version);
+}
+
+void ScriptureReferenceField::tellProblem(const QString &problem)
+{
+    setTyped(m_typed, problem);
+}
+
+void ScriptureReferenceField::show(const PassageReference &reference)
+{
+    const VerseSpan &first = reference.spans.first();
+    m_selection = {reference.bookIndex, first.startChapter, first.startVerse, first.endChapter, first.endVerse};
+    m_isRange = first.endChapter != first.startChapter || first.endVerse != first.startVerse;
+    // The pickers hold one span; the passage reported is all that was typed.
+    m_typedReference = reference.spans.size() > 1 || reference.wholeChapter ? std::optional(reference.text())
+                                                                             : std::nullopt;
+    Q_EMIT selectionChanged();
+}
+
+void ScriptureReferenceField::setTyped(const QString &typed, const QString &problem)
+{
+    if (m_typed == typed && m_problem == problem)
+        return;
+    m_typed = typed;
+    m_problem = problem;
+    Q_EMIT typedChanged();
+}
+
 void ScriptureReferenceField::apply(const Selection &next)
 {
+    m_typedReference.reset();
+    setTyped(format(next), {});
     m_selection = next;
     Q_EMIT selectionChanged();
     _notify();

@@ -8,8 +8,12 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-// Picks a book, a chapter and a verse, optionally extended to a range, and
-// reports the passage as a reference text ("1 Samuel 3:4-10").
+struct PassageReference;
+
+// Picks a book, a chapter and a verse, optionally extended to a range, or
+// reads a reference as typed ("rom 8:28", "Psalm 119:9-11, 105 WEB") and
+// moves the pickers to it, and reports the passage as a reference text
+// ("1 Samuel 3:4-10").
 class ScriptureReferenceField : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -30,6 +34,9 @@ class ScriptureReferenceField : public QObject, public QQmlParserStatus
     Q_PROPERTY(QList<int> endChapters READ endChapters NOTIFY selectionChanged)
     Q_PROPERTY(QList<int> endVerses READ endVerses NOTIFY selectionChanged)
     Q_PROPERTY(QString reference READ getRef NOTIFY selectionChanged)
+    // The reference field's text, and why it cannot be read (else empty).
+    Q_PROPERTY(QString typed READ typed NOTIFY typedChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY typedChanged)
 
 public:
     struct Selection
@@ -50,7 +57,9 @@ public:
     static std::optional<Selection> parse(const QString &reference);
     static QString format(const Selection &selection);
 
-    QString getRef() const { return format(m_selection); }
+    QString getRef() const { return m_typedReference.value_or(format(m_selection)); }
+    QString typed() const { return m_typed; }
+    QString problem() const { return m_problem; }
     const Selection &selection() const { return m_selection; }
 
     QStringList bookNames() const;
@@ -74,6 +83,12 @@ public:
     Q_INVOKABLE void pickEndChapter(int chapter);
     Q_INVOKABLE void pickEndVerse(int verse);
     Q_INVOKABLE void addRange();
+    // Reads the typed text: the pickers follow a reference that reads, and
+    // the passage reported is the whole of it (several parts included); one
+    // that does not reads as no passage, with the reason in `problem`.
+    Q_INVOKABLE void type(const QString &text);
+    // A problem found outside the field, such as a version this server lacks.
+    Q_INVOKABLE void tellProblem(const QString &problem);
 
     // Reports the starting selection once: QML calls it when the field is
     // built; code that makes the field itself calls it.
@@ -85,13 +100,23 @@ Q_SIGNALS:
     void changed(const QString &reference);
     void selectionChanged();
     void initialReferenceChanged();
+    void typedChanged();
+    // The typed reference ended with a version code.
+    void versionNamed(const QString &code);
 
 private:
     int versesIn(int chapter) const;
     void apply(const Selection &next);
+    // Shows a reading: the pickers at its first part.
+    void show(const PassageReference &reference);
+    void setTyped(const QString &typed, const QString &problem);
     void _notify();
 
     QString m_initialReference;
     Selection m_selection;
     bool m_isRange = false;
+    QString m_typed;
+    QString m_problem;
+    // A typed passage the pickers show only the start of.
+    std::optional<QString> m_typedReference;
 };

@@ -53,6 +53,11 @@ struct Pickers
                          &ItemEditScreen::_onReferenceChanged);
         QObject::connect(translation.get(), &BibleTranslationField::changed, editor,
                          &ItemEditScreen::_onTranslationChanged);
+        QObject::connect(reference.get(), &ScriptureReferenceField::versionNamed, editor,
+                         [editor, this](const QString &code) {
+                             if (!editor->_onVersionNamed(code))
+                                 reference->tellProblem(QStringLiteral("no version ") + code);
+                         });
         reference->setInitialReference(editor->initialReference());
         translation->setLanguageCode(editor->selectedLanguageCode());
         translation->setVersionCode(editor->selectedVersionCode());
@@ -249,6 +254,45 @@ private Q_SLOTS:
         QVERIFY(created.content().contains(QLatin1String("For God so loved the world")));
         const auto entry = PracticeService::g().getItem(created.item.id());
         QVERIFY(entry && entry->itemWithTags.content().contains(QLatin1String("For God so loved")));
+    }
+
+    // A reference typed as people write it moves the pickers and names the
+    // passage; one that does not read says why and cannot be saved; a
+    // version at its end picks the translation; several parts are one passage.
+    void typedReferences()
+    {
+        ItemEditScreen *editor = openEditor({{QStringLiteral("id"), 0}, {QStringLiteral("tag"), QVariant::fromValue(tag(QStringLiteral("Bible")))}});
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->servedVersions().isEmpty(), 10000);
+        Pickers pickers(editor);
+        ScriptureReferenceField &field = *pickers.reference;
+
+        field.type(QStringLiteral("rom 8:28"));
+        frame();
+        QCOMPARE(editor->title(), QStringLiteral("Romans 8:28"));
+        QCOMPARE(field.bookIndex(), bookIndex(QStringLiteral("Romans")));
+        QCOMPARE((QList<int>{field.startChapter(), field.startVerse()}), (QList<int>{8, 28}));
+        QCOMPARE(field.problem(), QString());
+
+        field.type(QStringLiteral("Jhon 3:16"));
+        frame();
+        QCOMPARE(field.problem(), QStringLiteral("No book called 'Jhon' \u2014 did you mean John?"));
+        QCOMPARE(editor->title(), QString());
+        QVERIFY(!editor->canSave());
+
+        field.type(QStringLiteral("Psalm 117:1, 2 web"));
+        frame();
+        QCOMPARE(editor->title(), QStringLiteral("Psalms 117:1, 2"));
+        QCOMPARE(editor->selectedVersionCode(), QStringLiteral("WEB"));
+        field.type(QStringLiteral("John 3:16 XYZ"));
+        QCOMPARE(field.problem(), QStringLiteral("no version XYZ"));
+        field.type(QStringLiteral("Psalm 117:1, 2 web"));
+        frame();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->previewState(), QStringLiteral("available"), 10000);
+        editor->save();
+        const ItemWithTags created = landedOn();
+        QCOMPARE(created.item.title(), QStringLiteral("Psalms 117:1, 2"));
+        QCOMPARE(created.item.content(), QStringLiteral("WEB"));
+        QCOMPARE(created.scripture->verseNumbers, (QStringList{"1", "2"}));
     }
 
     // Editing a passage's tags keeps its reference and version; the pickers

@@ -210,7 +210,9 @@ void ItemEditScreen::_onReferenceChanged(const QString &reference)
     afterNextFrame([this, alive, reference] {
         if (!alive)
             return;
-        m_initialReference = reference;
+        // A text that does not read yet leaves the pickers where they were.
+        if (!reference.isEmpty())
+            m_initialReference = reference;
         setTitle(reference);
     });
 }
@@ -221,6 +223,21 @@ void ItemEditScreen::_onTranslationChanged(const QString &languageCode, const QS
     m_versionCode = versionCode;
     m_content = versionCode;
     changed();
+}
+
+bool ItemEditScreen::_onVersionNamed(const QString &code)
+{
+    for (const QVariant &served : std::as_const(m_servedVersions)) {
+        const QString known = served.toMap().value(QStringLiteral("code")).toString();
+        if (known.compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString language = languageOfVersion(known).value_or(served.toMap().value(QStringLiteral("language")).toString());
+        _onTranslationChanged(language, known);
+        Q_EMIT formChanged(); // the translation pickers follow
+        return true;
+    }
+    // Before the served versions came, a code is not refused: the picker stays as it is.
+    return m_servedVersions.isEmpty();
 }
 
 void ItemEditScreen::changed()

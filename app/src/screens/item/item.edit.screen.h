@@ -96,6 +96,8 @@ public:
     // The pickers' reports.
     Q_INVOKABLE void _onReferenceChanged(const QString &reference);
     Q_INVOKABLE void _onTranslationChanged(const QString &languageCode, const QString &versionCode);
+    // A version code typed after the reference; false when this server has none by that code.
+    Q_INVOKABLE bool _onVersionNamed(const QString &code);
     // "Create" or "Save".
     Q_INVOKABLE void save() { _save(); }
 
