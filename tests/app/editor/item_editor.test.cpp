@@ -283,6 +283,7 @@ private Q_SLOTS:
         frame();
         QCOMPARE(editor->title(), QStringLiteral("Psalms 117:1, 2"));
         QCOMPARE(editor->selectedVersionCode(), QStringLiteral("WEB"));
+        QCOMPARE(editor->selectedLanguageCode(), QStringLiteral("ENG"));
         field.type(QStringLiteral("John 3:16 XYZ"));
         QCOMPARE(field.problem(), QStringLiteral("no version XYZ"));
         field.type(QStringLiteral("Psalm 117:1, 2 web"));

@@ -227,17 +227,26 @@ void ItemEditScreen::_onTranslationChanged(const QString &languageCode, const QS
 
 bool ItemEditScreen::_onVersionNamed(const QString &code)
 {
-    for (const QVariant &served : std::as_const(m_servedVersions)) {
-        const QString known = served.toMap().value(QStringLiteral("code")).toString();
-        if (known.compare(code, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString language = languageOfVersion(known).value_or(served.toMap().value(QStringLiteral("language")).toString());
-        _onTranslationChanged(language, known);
-        Q_EMIT formChanged(); // the translation pickers follow
-        return true;
-    }
     // Before the served versions came, a code is not refused: the picker stays as it is.
-    return m_servedVersions.isEmpty();
+    if (m_servedVersions.isEmpty())
+        return true;
+    QList<ServedVersion> served;
+    for (const QVariant &entry : std::as_const(m_servedVersions)) {
+        const QVariantMap version = entry.toMap();
+        served.append({version.value(QStringLiteral("code")).toString(), version.value(QStringLiteral("name")).toString(),
+                       version.value(QStringLiteral("language")).toString()});
+    }
+    // As the translation picker lists them, so both pickers land on it.
+    for (const BibleTranslation &language : servedTranslations(served)) {
+        for (const BibleVersion &version : language.versions) {
+            if (version.code.compare(code, Qt::CaseInsensitive) == 0) {
+                _onTranslationChanged(language.code, version.code);
+                Q_EMIT formChanged();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ItemEditScreen::changed()
