@@ -2,6 +2,7 @@
 
 #include "schedule.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -88,3 +89,7 @@ QString canonicalEventId(const QString &text);
 // Milliseconds since 1970 of an ISO 8601 time; a time without zone is UTC.
 // -1 when it does not parse.
 qint64 utcMSecsOf(const QString &timeStamp);
+
+// The UTC calendar day of an ISO 8601 time, read without a full parse when
+// it is written in UTC, as the stores write it; invalid when it does not parse.
+QDate utcDateOf(const QString &timeStamp);

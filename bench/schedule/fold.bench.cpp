@@ -77,7 +77,7 @@ void foldOneItem(benchmark::State &state)
         QList<FoldStep> steps = arrived;
         steps.detach(); // the copy is not what is timed
         state.ResumeTiming();
-        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps, ScheduleChoice{}));
         state.PauseTiming();
         steps = {};
         state.ResumeTiming();
@@ -99,7 +99,7 @@ void foldOneUserHundredItems(benchmark::State &state)
         for (qsizetype n = 0; n < arrived.size(); ++n)
             byItem[itemOf[n]].append(arrived[n]);
         for (auto it = byItem.begin(); it != byItem.end(); ++it)
-            benchmark::DoNotOptimize(foldSchedule(Schedule{}, it.value()));
+            benchmark::DoNotOptimize(foldSchedule(Schedule{}, it.value(), ScheduleChoice{}));
     }
     state.counters["events"] = double(arrived.size());
 }
@@ -116,7 +116,7 @@ void trailOneItem(benchmark::State &state)
         steps.detach();
         state.ResumeTiming();
         sortForFold(steps);
-        benchmark::DoNotOptimize(foldTrail(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldTrail(Schedule{}, steps, ScheduleChoice{}));
     }
 }
 BENCHMARK(trailOneItem)->Arg(10'000)->Unit(benchmark::kMillisecond);
@@ -133,7 +133,7 @@ void foldHundredThousand(benchmark::State &state)
         QList<FoldStep> steps = arrived;
         steps.detach();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps, ScheduleChoice{}));
         state.PauseTiming();
         steps = {}; // freeing is not folding
         state.ResumeTiming();
