@@ -32,7 +32,7 @@ struct RecallDetail
 struct PracticeOutcome
 {
     std::optional<double> recall;
-    RecallDetail detail;
+    RecallDetail detail{};
 };
 
 // One graded practice as the application gives it: its own id (a UUID made
@@ -45,9 +45,9 @@ struct GradeEvent
     qint64 itemId = 0;
     qint64 grade = 0;
     QString at; // ISO 8601 with milliseconds, UTC
-    std::optional<double> recall;  // 0-1: the share recalled
-    std::optional<qint64> rating;  // 1-4 (again, hard, good, easy), said outright
-    RecallDetail detail;
+    std::optional<double> recall{}; // 0-1: the share recalled
+    std::optional<qint64> rating{}; // 1-4 (again, hard, good, easy), said outright
+    RecallDetail detail{};
 
     // The grades the practice modes give.
     static constexpr qint64 minGrade = 1;

@@ -22,12 +22,12 @@ Schedule adaptiveStep(const Schedule &schedule, const FoldStep &step, double tar
     const Fsrs::Memory memory{schedule.stability, schedule.difficulty};
     const std::optional<Fsrs::Rating> rating = adaptiveRating(step);
     if (!rating) {
-        if (memory.isKnown())
-            return schedule;
         Schedule next = schedule;
         next.grade = step.grade;
-        next.interval = 1;
-        next.lastChange = step.at;
+        if (!memory.isKnown()) {
+            next.interval = 1;
+            next.lastChange = step.at;
+        }
         return next;
     }
     const Fsrs::Memory after = Fsrs::next(memory, daysBetween(schedule.lastChange, step.atMSecs), *rating);

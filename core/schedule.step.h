@@ -47,10 +47,11 @@ std::optional<Fsrs::Rating> adaptiveRating(const FoldStep &step);
 //
 // Adaptive moves the FSRS-6 memory by the step's rating, counting whole UTC
 // days since the last review; interval is then the days until recall falls
-// to the target, grade the step's, repetition the reviews in a row not rated
-// Again, and ease stays SuperMemo-2's. Study moves no memory: an item never
-// reviewed falls due the next day, any other keeps its schedule whole, so
-// the next review still counts from the last.
+// to the target, grade the step's (it says which practice came last),
+// repetition the reviews in a row not rated Again, and ease stays
+// SuperMemo-2's. Study moves no memory and takes only its grade: an item
+// never reviewed falls due the next day, any other keeps its lastChange and
+// interval, so the next review still counts from the last.
 Schedule nextSchedule(const Schedule &schedule, const FoldStep &step, const ScheduleChoice &choice);
 
 // The chance of recall at `atMSecs` under the schedule's FSRS-6 memory,
