@@ -1,3 +1,4 @@
+#include "json.member.h"
 #include "schedule.fold.h"
 
 #include <QtTest>
