@@ -90,6 +90,30 @@ qint64 utcMSecsOf(const QString &timeStamp)
     return moment.toMSecsSinceEpoch();
 }
 
+QDate utcDateOf(const QString &timeStamp)
+{
+    // "2024-03-05T14:07:09.123Z" or the same without zone: the date is the
+    // first ten characters. Anything with an offset is parsed in full.
+    const bool utc = timeStamp.size() > 10 && timeStamp.at(10) == u'T'
+        && (timeStamp.endsWith(u'Z') || (timeStamp.indexOf(u'+', 11) < 0 && timeStamp.indexOf(u'-', 11) < 0));
+    if (utc) {
+        const auto number = [&](int from, int length) {
+            int value = 0;
+            for (int i = from; i < from + length; ++i) {
+                const char16_t c = timeStamp.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        if (timeStamp.at(4) == u'-' && timeStamp.at(7) == u'-')
+            return QDate(number(0, 4), number(5, 2), number(8, 2));
+    }
+    const qint64 msecs = utcMSecsOf(timeStamp);
+    return msecs < 0 ? QDate() : QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).date();
+}
+
 GradeEvent GradeEvent::fromJson(const QJsonObject &json, qint64 nowMSecs)
 {
     GradeEvent event;

@@ -2,6 +2,7 @@
 
 #include "schedule.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ struct RecallDetail
 struct PracticeOutcome
 {
     std::optional<double> recall;
-    RecallDetail detail;
+    RecallDetail detail{};
 };
 
 // One graded practice as the application gives it: its own id (a UUID made
@@ -44,9 +45,9 @@ struct GradeEvent
     qint64 itemId = 0;
     qint64 grade = 0;
     QString at; // ISO 8601 with milliseconds, UTC
-    std::optional<double> recall;  // 0-1: the share recalled
-    std::optional<qint64> rating;  // 1-4 (again, hard, good, easy), said outright
-    RecallDetail detail;
+    std::optional<double> recall{}; // 0-1: the share recalled
+    std::optional<qint64> rating{}; // 1-4 (again, hard, good, easy), said outright
+    RecallDetail detail{};
 
     // The grades the practice modes give.
     static constexpr qint64 minGrade = 1;
@@ -88,3 +89,7 @@ QString canonicalEventId(const QString &text);
 // Milliseconds since 1970 of an ISO 8601 time; a time without zone is UTC.
 // -1 when it does not parse.
 qint64 utcMSecsOf(const QString &timeStamp);
+
+// The UTC calendar day of an ISO 8601 time, read without a full parse when
+// it is written in UTC, as the stores write it; invalid when it does not parse.
+QDate utcDateOf(const QString &timeStamp);

@@ -47,3 +47,13 @@ QString requireJsonText(const QJsonObject &object, const QString &camelName)
         throw JsonMemberError(camelName, "a string");
     return value.toString();
 }
+
+double optionalJsonNumber(const QJsonObject &object, const QString &camelName, double fallback)
+{
+    const QJsonValue value = jsonMember(object, camelName);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isDouble())
+        throw JsonMemberError(camelName, "a number");
+    return value.toDouble();
+}

@@ -32,3 +32,6 @@ private:
 qint64 requireJsonInteger(const QJsonObject &object, const QString &camelName);
 double requireJsonNumber(const QJsonObject &object, const QString &camelName);
 QString requireJsonText(const QJsonObject &object, const QString &camelName);
+
+// A member newer writers add: `fallback` when absent or null, else a number.
+double optionalJsonNumber(const QJsonObject &object, const QString &camelName, double fallback);

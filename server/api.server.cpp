@@ -17,6 +17,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -82,7 +83,8 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_database(database),
       m_library(m_database),
       m_practices(m_database, m_library),
-      m_journal(m_database),
+      m_settings(m_database),
+      m_journal(m_database, m_settings),
       m_accounts(m_database),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
@@ -133,6 +135,8 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Post, "/user/emailAuthLink", &ApiServer::emailAuthLink},
         {Method::Post, "/user/authenticate", &ApiServer::authenticate},
         {Method::Post, "/user/signOut", &ApiServer::signOut},
+        {Method::Get, "/user/settings", &ApiServer::userSettings},
+        {Method::Put, "/user/settings", &ApiServer::putUserSettings},
         {Method::Get, "/tag/get", &ApiServer::tagList},
         {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
         {Method::Post, "/item/Create", &ApiServer::createItem},
@@ -340,6 +344,23 @@ QHttpServerResponse ApiServer::signOut(const QHttpServerRequest &request, const 
                        sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
                            + (m_proxy.client(request, m_secure).https ? "; Secure" : ""));
     return response;
+}
+
+QHttpServerResponse ApiServer::userSettings(const QHttpServerRequest &, const User &user)
+{
+    return json(QJsonDocument(m_settings.document(user.id)).toJson(QJsonDocument::Compact));
+}
+
+QHttpServerResponse ApiServer::putUserSettings(const QHttpServerRequest &request, const User &user)
+{
+    const QJsonObject body = JsonRequest::parseObject(request.body());
+    Transaction transaction(m_database);
+    const SettingsStore::Change change = m_settings.put(user.id, body);
+    // Every listed item follows the new schedule at once.
+    if (change.after != change.before)
+        m_journal.refoldList(user.id, change.after);
+    transaction.commit();
+    return json(QJsonDocument(change.document).toJson(QJsonDocument::Compact));
 }
 
 QHttpServerResponse ApiServer::tagList(const QHttpServerRequest &, const User &)

@@ -10,6 +10,7 @@
 #include "practice.store.h"
 #include "proxy.trust.h"
 #include "scripture.library.h"
+#include "settings.store.h"
 #include "session.cache.h"
 #include "signin.limits.h"
 #include "signin.service.h"
@@ -33,8 +34,9 @@
 class Mailer;
 
 // The eleven endpoints of the application's contract, "practice/Update"
-// that keeps schedules across the application's restarts and "item/Copy"
-// for editing another's item, on one QHttpServer.
+// that keeps schedules across the application's restarts, "item/Copy" for
+// editing another's item and "user/settings" for the schedule a user's
+// items follow, on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -102,6 +104,8 @@ private:
     QHttpServerResponse gradePractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse undoPractice(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
+    QHttpServerResponse userSettings(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse putUserSettings(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
@@ -119,6 +123,7 @@ private:
     Database m_database;
     LibraryStore m_library;
     PracticeStore m_practices;
+    SettingsStore m_settings;
     JournalStore m_journal;
     AccountStore m_accounts;
     std::unique_ptr<Mailer> m_mailer;

@@ -2,11 +2,14 @@
 
 #include "database.h"
 #include "http.error.h"
+#include "schedule.columns.h"
 #include "schedule.fold.h"
+#include "settings.store.h"
 #include "wire.json.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 namespace {
@@ -21,7 +24,15 @@ qint64 msecsOf(const QString &timeStamp)
 
 void write(QByteArray &out, const JournalRow &row)
 {
-    out += "{\"ease\":";
+    out += '{';
+    if (!row.detail.isEmpty()) {
+        out += "\"detail\":";
+        out += QJsonDocument(row.detail.toJson()).toJson(QJsonDocument::Compact);
+        out += ',';
+    }
+    out += "\"difficulty\":";
+    WireJson::writeNumber(out, row.difficulty);
+    out += ",\"ease\":";
     WireJson::writeNumber(out, row.ease);
     out += ",\"eventId\":";
     if (row.eventId.isEmpty())
@@ -38,9 +49,59 @@ void write(QByteArray &out, const JournalRow &row)
     WireJson::writeNumber(out, row.itemId);
     out += ",\"lastChange\":";
     WireJson::writeString(out, row.lastChange);
+    if (row.rating) {
+        out += ",\"rating\":";
+        WireJson::writeNumber(out, *row.rating);
+    }
+    if (row.recall) {
+        out += ",\"recall\":";
+        WireJson::writeNumber(out, *row.recall);
+    }
     out += ",\"repetition\":";
     WireJson::writeNumber(out, row.repetition);
+    out += ",\"stability\":";
+    WireJson::writeNumber(out, row.stability);
     out += '}';
+}
+
+// Nulls typed for the driver: PostgreSQL wants to know what is missing.
+QVariant recallValue(const std::optional<double> &recall)
+{
+    return recall ? QVariant(*recall) : QVariant(QMetaType::fromType<double>());
+}
+
+QVariant ratingValue(const std::optional<qint64> &rating)
+{
+    return rating ? QVariant(*rating) : QVariant(QMetaType::fromType<qint64>());
+}
+
+QVariant detailValue(const RecallDetail &detail)
+{
+    if (detail.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(QJsonDocument(detail.toJson()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<double> recallAt(const QSqlQuery &query, int column)
+{
+    return query.isNull(column) ? std::nullopt : std::optional(query.value(column).toDouble());
+}
+
+std::optional<qint64> ratingAt(const QSqlQuery &query, int column)
+{
+    return query.isNull(column) ? std::nullopt : std::optional(query.value(column).toLongLong());
+}
+
+// Kept detail was checked when it came; what cannot be read now shows as none.
+RecallDetail detailAt(const QSqlQuery &query, int column)
+{
+    if (query.isNull(column))
+        return {};
+    try {
+        return RecallDetail::fromJson(QJsonDocument::fromJson(query.value(column).toByteArray()).object());
+    } catch (const GradeEventError &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -48,7 +109,7 @@ void write(QByteArray &out, const JournalRow &row)
 QByteArray JournalPage::toJson(int pageSize) const
 {
     QByteArray out;
-    out.reserve(rows.size() * 140 + 64);
+    out.reserve(rows.size() * 180 + 64);
     out += "{\"next\":";
     if (next) {
         out += '"';
@@ -72,27 +133,28 @@ QByteArray JournalPage::toJson(int pageSize) const
 void JournalStore::append(qint64 userId, const PracticeUpdate &update)
 {
     auto before = m_database.run(
-        QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
-                       " WHERE user_id = ? AND item_id = ?"),
+        QStringLiteral("SELECT %1 FROM practices WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::names()),
         {userId, update.itemId});
     if (!before.next())
         return;
-    const QVariantList previous{before.value(0), before.value(1), before.value(2), before.value(3), before.value(4)};
+    const Schedule previous = ScheduleColumns::read(before, 0);
     before.finish();
+    const Schedule &after = update.schedule;
     m_database.run(
         QStringLiteral("INSERT INTO practice_history (user_id, item_id, grade, interval, repetition, ease,"
-                       " practised_at, practised_ms, prev_grade, prev_interval, prev_repetition, prev_ease,"
-                       " prev_last_change) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        QVariantList{userId, update.itemId, update.schedule.grade, update.schedule.interval, update.schedule.repetition, update.schedule.ease,
-                     update.schedule.lastChange, msecsOf(update.schedule.lastChange)}
-            + previous);
+                       " practised_at, stability, difficulty, practised_ms, %1)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(ScheduleColumns::names(QStringLiteral("prev_"))),
+        QVariantList{userId, update.itemId} + ScheduleColumns::values(after)
+            + QVariantList{msecsOf(after.lastChange)} + ScheduleColumns::values(previous));
 }
 
 JournalPage JournalStore::page(qint64 userId, qint64 sinceMSecs, qint64 after, int limit) const
 {
     // One row past the page says whether another page follows.
     auto query = m_database.run(
-        QStringLiteral("SELECT id, item_id, grade, interval, repetition, ease, practised_at, event_id"
+        QStringLiteral("SELECT id, item_id, grade, interval, repetition, ease, practised_at, event_id, stability,"
+                       " difficulty, recall, rating, detail"
                        " FROM practice_history WHERE user_id = ? AND id > ? AND practised_ms >= ? AND undone = 0"
                        " ORDER BY id LIMIT ?"),
         {userId, after, sinceMSecs, limit + 1});
@@ -105,7 +167,8 @@ JournalPage JournalStore::page(qint64 userId, qint64 sinceMSecs, qint64 after, i
         }
         page.rows.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
                           query.value(3).toLongLong(), query.value(4).toLongLong(), query.value(5).toDouble(),
-                          query.value(6).toString(), query.value(7).toString()});
+                          query.value(6).toString(), query.value(7).toString(), query.value(8).toDouble(),
+                          query.value(9).toDouble(), recallAt(query, 10), ratingAt(query, 11), detailAt(query, 12)});
     }
     return page;
 }
@@ -113,19 +176,17 @@ JournalPage JournalStore::page(qint64 userId, qint64 sinceMSecs, qint64 after, i
 bool JournalStore::undo(qint64 userId, const PracticeUpdate &graded)
 {
     auto last = m_database.run(
-        QStringLiteral("SELECT id, item_id, practised_at, prev_grade, prev_interval, prev_repetition, prev_ease,"
-                       " prev_last_change FROM practice_history WHERE user_id = ? AND undone = 0"
-                       " ORDER BY id DESC LIMIT 1"),
+        QStringLiteral("SELECT id, item_id, practised_at, %1 FROM practice_history WHERE user_id = ? AND undone = 0"
+                       " ORDER BY id DESC LIMIT 1").arg(ScheduleColumns::names(QStringLiteral("prev_"))),
         {userId});
     if (!last.next() || last.value(1).toLongLong() != graded.itemId || last.value(2).toString() != graded.schedule.lastChange)
         return false;
     const qint64 id = last.value(0).toLongLong();
-    const QVariantList before{last.value(3), last.value(4), last.value(5), last.value(6), last.value(7)};
+    const Schedule before = ScheduleColumns::read(last, 3);
     last.finish();
     m_database.run(QStringLiteral("DELETE FROM practice_history WHERE id = ?"), {id});
-    m_database.run(QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?,"
-                                  " last_change = ? WHERE user_id = ? AND item_id = ?"),
-                   before + QVariantList{userId, graded.itemId});
+    m_database.run(QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+                   ScheduleColumns::values(before) + QVariantList{userId, graded.itemId});
     return true;
 }
 
@@ -136,6 +197,44 @@ const QString sinceListed =
     QStringLiteral(" AND id > COALESCE((SELECT journal_from FROM practices WHERE user_id = ? AND item_id = ?), 0)");
 
 } // namespace
+
+// A journal row as a fold reads it.
+struct JournalStore::FoldRow
+{
+    qint64 id = 0;
+    bool undone = false;
+    FoldStep step;
+    Schedule before; // the schedule the row replaced
+    Schedule after;  // as kept, the members a fold moves: what it need not write again
+
+    // The columns FoldRow::at reads, from the first.
+    static QString columns()
+    {
+        return QStringLiteral("id, undone, grade, practised_ms, COALESCE(event_id, ''), practised_at, recall, rating,"
+                              " interval, repetition, ease, stability, difficulty, ")
+            + ScheduleColumns::names(QStringLiteral("prev_"));
+    }
+
+    static FoldRow at(const QSqlQuery &query, int first)
+    {
+        const auto value = [&](int column) { return query.value(first + column); };
+        FoldRow row;
+        row.id = value(0).toLongLong();
+        row.undone = value(1).toLongLong() != 0;
+        row.step = FoldStep{value(3).toLongLong(), value(4).toString(), value(2).toLongLong(), value(5).toString(),
+                            recallAt(query, first + 6), ratingAt(query, first + 7)};
+        // Rows without an event id keep their order among themselves.
+        if (row.step.id.isEmpty())
+            row.step.id = QStringLiteral("#%1").arg(row.id, 20, 10, QLatin1Char('0'));
+        row.after.interval = value(8).toLongLong();
+        row.after.repetition = value(9).toLongLong();
+        row.after.ease = value(10).toDouble();
+        row.after.stability = value(11).toDouble();
+        row.after.difficulty = value(12).toDouble();
+        row.before = ScheduleColumns::read(query, first + 13);
+        return row;
+    }
+};
 
 std::optional<qint64> JournalStore::listedItem(qint64 userId, qint64 itemId) const
 {
@@ -157,22 +256,25 @@ std::optional<qint64> JournalStore::listedItem(qint64 userId, qint64 itemId) con
 Practice JournalStore::grade(qint64 userId, const GradeEvent &event)
 {
     auto kept = m_database.run(
-        QStringLiteral("SELECT item_id, grade, practised_ms FROM practice_history WHERE user_id = ? AND event_id = ?"),
+        QStringLiteral("SELECT item_id, grade, practised_at, recall, rating, detail FROM practice_history"
+                       " WHERE user_id = ? AND event_id = ?"),
         {userId, event.id});
     if (kept.next()) {
-        const qint64 itemId = kept.value(0).toLongLong();
-        const bool same = kept.value(1).toLongLong() == event.grade && kept.value(2).toLongLong() == event.atMSecs()
-            && (itemId == event.itemId || listedItem(userId, event.itemId) == itemId);
+        const GradeEvent earlier{event.id, kept.value(0).toLongLong(), kept.value(1).toLongLong(), kept.value(2).toString(),
+                                 recallAt(kept, 3), ratingAt(kept, 4), detailAt(kept, 5)};
         kept.finish();
-        if (!same)
+        GradeEvent sent = event;
+        if (sent.itemId != earlier.itemId && listedItem(userId, event.itemId) == earlier.itemId)
+            sent.itemId = earlier.itemId;
+        if (!earlier.sameBody(sent))
             throw HttpError(HttpError::Status::Conflict,
-                            QStringLiteral("event %1 was sent before with another grade, item or time").arg(event.id));
-        return refold(userId, itemId);
+                            QStringLiteral("event %1 was sent before with another grade, item, time or recall").arg(event.id));
+        return refold(userId, earlier.itemId);
     }
     kept.finish();
     const auto scheduleOf = [&](qint64 itemId) {
-        return m_database.run(QStringLiteral("SELECT grade, interval, repetition, ease, last_change FROM practices"
-                                             " WHERE user_id = ? AND item_id = ?"),
+        return m_database.run(QStringLiteral("SELECT %1 FROM practices WHERE user_id = ? AND item_id = ?")
+                                  .arg(ScheduleColumns::names()),
                               {userId, itemId});
     };
     // Mostly the item itself is listed: its row answers both questions.
@@ -186,8 +288,7 @@ Practice JournalStore::grade(qint64 userId, const GradeEvent &event)
         current = scheduleOf(*itemId);
         current.next();
     }
-    const Schedule before{current.value(0).toLongLong(), current.value(1).toLongLong(), current.value(2).toLongLong(),
-                          current.value(3).toDouble(), current.value(4).toString()};
+    const Schedule before = ScheduleColumns::read(current, 0);
     current.finish();
     // The common case, a grade later than every other of the item, is one
     // step from the schedule the list holds, which is the fold so far.
@@ -196,21 +297,23 @@ Practice JournalStore::grade(qint64 userId, const GradeEvent &event)
                        " WHERE user_id = ? AND item_id = ? AND undone = 0%1 ORDER BY practised_ms DESC,"
                        " COALESCE(event_id, '') DESC LIMIT 1").arg(sinceListed),
         {userId, *itemId, userId, *itemId});
-    const bool last = !latest.next()
-        || foldsBefore(FoldStep{latest.value(0).toLongLong(), latest.value(1).toString(), 0, {}}, FoldStep::of(event));
+    const FoldStep step = FoldStep::of(event);
+    const bool last = !latest.next() || foldsBefore({.atMSecs = latest.value(0).toLongLong(), .id = latest.value(1).toString()}, step);
     latest.finish();
-    const Schedule after = superMemo2(before, event.grade, event.at);
+    const Schedule after = nextSchedule(before, step, m_settings.choice(userId));
     m_database.run(
         QStringLiteral("INSERT INTO practice_history (user_id, item_id, grade, interval, repetition, ease,"
-                       " practised_at, practised_ms, prev_grade, prev_interval, prev_repetition, prev_ease,"
-                       " prev_last_change, event_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {userId, *itemId, event.grade, after.interval, after.repetition, after.ease, event.at, event.atMSecs(),
-         before.grade, before.interval, before.repetition, before.ease, before.lastChange, event.id});
+                       " practised_at, stability, difficulty, practised_ms, event_id, recall, rating, detail, %1)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(ScheduleColumns::names(QStringLiteral("prev_"))),
+        QVariantList{userId, *itemId, event.grade, after.interval, after.repetition, after.ease, event.at,
+                     after.stability, after.difficulty, event.atMSecs(), event.id, recallValue(event.recall),
+                     ratingValue(event.rating), detailValue(event.detail)}
+            + ScheduleColumns::values(before));
     if (!last)
         return refold(userId, *itemId);
-    m_database.run(QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?,"
-                                  " last_change = ? WHERE user_id = ? AND item_id = ?"),
-                   {after.grade, after.interval, after.repetition, after.ease, after.lastChange, userId, *itemId});
+    m_database.run(QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+                   ScheduleColumns::values(after) + QVariantList{userId, *itemId});
     return Practice{userId, *itemId, after};
 }
 
@@ -232,49 +335,60 @@ Practice JournalStore::undoEvent(qint64 userId, const QString &eventId)
 
 Practice JournalStore::refold(qint64 userId, qint64 itemId)
 {
-    Schedule start;
-    auto first = m_database.run(
-        QStringLiteral("SELECT prev_grade, prev_interval, prev_repetition, prev_ease, prev_last_change"
-                       " FROM practice_history WHERE user_id = ? AND item_id = ?%1 ORDER BY id LIMIT 1").arg(sinceListed),
+    auto query = m_database.run(
+        QStringLiteral("SELECT %1 FROM practice_history WHERE user_id = ? AND item_id = ?%2 ORDER BY id")
+            .arg(FoldRow::columns(), sinceListed),
         {userId, itemId, userId, itemId});
-    if (first.next())
-        start = Schedule{first.value(0).toLongLong(), first.value(1).toLongLong(), first.value(2).toLongLong(),
-                         first.value(3).toDouble(), first.value(4).toString()};
-    first.finish();
-    auto rows = m_database.run(
-        QStringLiteral("SELECT id, grade, practised_ms, COALESCE(event_id, ''), practised_at, interval, repetition, ease"
-                       " FROM practice_history WHERE user_id = ? AND item_id = ? AND undone = 0%1 ORDER BY id").arg(sinceListed),
-        {userId, itemId, userId, itemId});
-    struct Kept
-    {
-        qint64 id;
-        qint64 interval;
-        qint64 repetition;
-        double ease;
-    };
+    QList<FoldRow> rows;
+    while (query.next())
+        rows.append(FoldRow::at(query, 0));
+    query.finish();
+    return refold(userId, itemId, rows, m_settings.choice(userId));
+}
+
+void JournalStore::refoldList(qint64 userId, const ScheduleChoice &choice)
+{
+    // Every row since its item was last put on the list; an item not listed
+    // has no journal_from, and none of its rows.
+    auto query = m_database.run(
+        QStringLiteral("SELECT item_id, %1 FROM practice_history h WHERE user_id = ? AND id > (SELECT journal_from"
+                       " FROM practices p WHERE p.user_id = h.user_id AND p.item_id = h.item_id)"
+                       " ORDER BY item_id, id").arg(FoldRow::columns()),
+        {userId});
+    QHash<qint64, QList<FoldRow>> byItem;
+    while (query.next())
+        byItem[query.value(0).toLongLong()].append(FoldRow::at(query, 1));
+    query.finish();
+    for (auto it = byItem.cbegin(); it != byItem.cend(); ++it)
+        refold(userId, it.key(), it.value(), choice);
+}
+
+Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice)
+{
+    // The schedule before the first row, undone or not, is where the fold starts.
+    const Schedule start = rows.isEmpty() ? Schedule{} : rows.constFirst().before;
     QList<FoldStep> steps;
-    QHash<QString, Kept> kept; // by the step's id, made unique for rows without one
-    while (rows.next()) {
-        const qint64 id = rows.value(0).toLongLong();
-        QString key = rows.value(3).toString();
-        if (key.isEmpty())
-            key = QStringLiteral("#%1").arg(id, 20, 10, QLatin1Char('0')); // rows without an id keep their order
-        steps.append(FoldStep{rows.value(2).toLongLong(), key, rows.value(1).toLongLong(), rows.value(4).toString()});
-        kept.insert(key, Kept{id, rows.value(5).toLongLong(), rows.value(6).toLongLong(), rows.value(7).toDouble()});
+    QHash<QString, const FoldRow *> byStep;
+    for (const FoldRow &row : rows) {
+        if (row.undone)
+            continue;
+        steps.append(row.step);
+        byStep.insert(row.step.id, &row);
     }
-    rows.finish();
     sortForFold(steps);
-    const QList<Schedule> trail = foldTrail(start, steps);
+    const QList<Schedule> trail = foldTrail(start, steps, choice);
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const Kept &row = kept[steps[i].id];
+        const FoldRow &row = *byStep.value(steps[i].id);
         const Schedule &after = trail[i];
-        if (row.interval != after.interval || row.repetition != after.repetition || row.ease != after.ease)
-            m_database.run(QStringLiteral("UPDATE practice_history SET interval = ?, repetition = ?, ease = ? WHERE id = ?"),
-                           {after.interval, after.repetition, after.ease, row.id});
+        if (row.after.interval != after.interval || row.after.repetition != after.repetition
+            || row.after.ease != after.ease || row.after.stability != after.stability
+            || row.after.difficulty != after.difficulty)
+            m_database.run(QStringLiteral("UPDATE practice_history SET interval = ?, repetition = ?, ease = ?,"
+                                          " stability = ?, difficulty = ? WHERE id = ?"),
+                           {after.interval, after.repetition, after.ease, after.stability, after.difficulty, row.id});
     }
     const Schedule folded = trail.isEmpty() ? start : trail.constLast();
-    m_database.run(QStringLiteral("UPDATE practices SET grade = ?, interval = ?, repetition = ?, ease = ?,"
-                                  " last_change = ? WHERE user_id = ? AND item_id = ?"),
-                   {folded.grade, folded.interval, folded.repetition, folded.ease, folded.lastChange, userId, itemId});
+    m_database.run(QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+                   ScheduleColumns::values(folded) + QVariantList{userId, itemId});
     return Practice{userId, itemId, folded};
 }

@@ -2,14 +2,18 @@
 
 #include "grade.event.h"
 #include "practice.update.h"
+#include "schedule.choice.h"
 
 #include <QByteArray>
 #include <QList>
 #include <optional>
 
 class Database;
+class SettingsStore;
 
-// One graded practice in a user's journal, as "practice/History" answers it.
+// One graded practice in a user's journal, as "practice/History" answers it:
+// the event's grade and time with the schedule it left, and what the
+// practice saw of memory when the application said.
 struct JournalRow
 {
     qint64 id = 0;
@@ -20,6 +24,11 @@ struct JournalRow
     double ease = 2.5;
     QString lastChange; // when it was practised, as the application sent it
     QString eventId;    // empty for a row journalled by "practice/Update"
+    double stability = 0;
+    double difficulty = 0;
+    std::optional<double> recall;
+    std::optional<qint64> rating;
+    RecallDetail detail;
 };
 
 // A page of a user's journal, oldest first; `next` is the cursor of the page
@@ -42,7 +51,8 @@ public:
     // The largest page, and the one given when the client asks for none.
     static constexpr int pageSize = 5000;
 
-    explicit JournalStore(const Database &database) : m_database(database) {}
+    JournalStore(const Database &database, const SettingsStore &settings)
+        : m_database(database), m_settings(settings) {}
 
     // Journals `update` with the item's schedule as it stands before it; call
     // before the schedule is replaced. Nothing for an item not on the list.
@@ -58,9 +68,9 @@ public:
     bool undo(qint64 userId, const PracticeUpdate &graded);
 
     // Keeps the grade once per event id and answers the item's schedule as
-    // the fold of its events. HttpError 409 for an id already kept with
-    // another body, 404 for an item not on the user's list (an item the
-    // user copied counts as its copy).
+    // the fold of its events under the user's schedule. HttpError 409 for
+    // an id already kept with another body, 404 for an item not on the
+    // user's list (an item the user copied counts as its copy).
     Practice grade(qint64 userId, const GradeEvent &event);
 
     // Takes the event back, wherever it stands among the item's events, and
@@ -68,7 +78,13 @@ public:
     // back. HttpError 404 for an id the user never sent.
     Practice undoEvent(qint64 userId, const QString &eventId);
 
+    // Folds every item on the user's list from its events under `choice`,
+    // so each has that schedule at once. Items never practised keep theirs.
+    void refoldList(qint64 userId, const ScheduleChoice &choice);
+
 private:
+    struct FoldRow;
+
     // The item on the user's list that stands for `itemId`: itself, or the
     // copy that took its place; none when neither is listed.
     std::optional<qint64> listedItem(qint64 userId, qint64 itemId) const;
@@ -76,6 +92,8 @@ private:
     // journal row, rewrites the rows whose schedule moved and the list's
     // row, and gives the result.
     Practice refold(qint64 userId, qint64 itemId);
+    Practice refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice);
 
     const Database &m_database;
+    const SettingsStore &m_settings;
 };

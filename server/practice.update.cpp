@@ -1,5 +1,6 @@
 #include "practice.update.h"
 
+#include "fsrs.h"
 #include "http.error.h"
 #include "json.member.h"
 #include "json.request.h"
@@ -36,6 +37,11 @@ PracticeUpdate PracticeUpdate::fromJson(const QJsonObject &body)
     // An ease below the SuperMemo-2 floor cannot come from a real step.
     if (!std::isfinite(schedule.ease) || schedule.ease < minimumEase)
         throw HttpError::badRequest(QStringLiteral("\"ease\" must be a number of at least %1").arg(minimumEase));
+    // The adaptive memory: none (0), or what an FSRS-6 step can give.
+    if (!std::isfinite(schedule.stability) || schedule.stability < 0 || schedule.stability > Fsrs::maxStability)
+        throw HttpError::badRequest(QStringLiteral("\"stability\" must be a number from 0 to %1").arg(Fsrs::maxStability));
+    if (!std::isfinite(schedule.difficulty) || (schedule.difficulty != 0 && (schedule.difficulty < 1 || schedule.difficulty > 10)))
+        throw HttpError::badRequest(QStringLiteral("\"difficulty\" must be 0 or a number from 1 to 10"));
     if (!QDateTime::fromString(schedule.lastChange, Qt::ISODateWithMs).isValid())
         throw HttpError::badRequest(QStringLiteral("\"lastChange\" must be an ISO 8601 date and time"));
     return update;

@@ -127,6 +127,27 @@ const QList<QStringList> steps = {{
     // An item's events by time: a grade finds the item's latest one without
     // reading them all.
     QStringLiteral("CREATE INDEX practice_history_by_time ON practice_history (user_id, item_id, practised_ms)"),
+}, {
+    // What each practice saw of memory: the share recalled, a rating said
+    // outright, and the counts behind them as JSON; all none for study.
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN recall {real}"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN rating {int}"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN detail TEXT"),
+    // The adaptive schedule's memory beside SuperMemo-2's members, 0 while
+    // none is known: on the list, after each journal row and before it.
+    QStringLiteral("ALTER TABLE practices ADD COLUMN stability {real} NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE practices ADD COLUMN difficulty {real} NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN stability {real} NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN difficulty {real} NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN prev_stability {real} NOT NULL DEFAULT 0"),
+    QStringLiteral("ALTER TABLE practice_history ADD COLUMN prev_difficulty {real} NOT NULL DEFAULT 0"),
+    // The schedule each user chose, and the settings a newer application
+    // keeps beside it (a JSON object), sent back unchanged.
+    QStringLiteral("CREATE TABLE user_settings ("
+                   " user_id {int} PRIMARY KEY REFERENCES users (id),"
+                   " schedule TEXT NOT NULL,"
+                   " target_recall {real} NOT NULL,"
+                   " others TEXT NOT NULL)"),
 }};
 
 } // namespace

@@ -188,6 +188,7 @@ void write(QByteArray &out, const Practice &practice)
     object.integer("itemId", practice.itemId);
     object.integer("userId", practice.userId);
     practice.schedule.writeJson(object);
+    object.text("due", practice.schedule.due());
     object.writeTo(out);
 }
 

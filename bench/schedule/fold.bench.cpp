@@ -2,8 +2,12 @@
 // 10,000 events of one item, 10,000 events of one user over 100 items (split
 // by item, then each folded), the server's refold of 10,000 (sort and
 // foldTrail), and 100,000 events of one item with the process's peak
-// resident memory, to show a long history folds without running short.
+// resident memory, to show a long history folds without running short; all
+// under SuperMemo-2. Then, under both schedules, the refold of a whole list
+// that a change of schedule makes (1,000 items, 100,000 events) and the due
+// load of the next 30 days for 1,000 items.
 #include "schedule.fold.h"
+#include "schedule.forecast.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <random>
 
 #include <sys/resource.h>
@@ -43,7 +48,7 @@ QString uuidFrom(std::mt19937_64 &random)
 
 // `count` events over a year, in the order they might arrive from several
 // devices (shuffled); a tenth share their millisecond with another, so ties
-// are broken by id.
+// are broken by id. Nine in ten say how much was recalled; the rest are study.
 QList<GradeEvent> events(int count, int items, std::uint64_t seed = 7)
 {
     std::mt19937_64 random(seed);
@@ -53,8 +58,11 @@ QList<GradeEvent> events(int count, int items, std::uint64_t seed = 7)
     for (int n = 0; n < count; ++n) {
         const qint64 at = n % 10 == 9 ? lastAt : startMSecs + qint64(random() % yearMSecs);
         lastAt = at;
-        list.append(GradeEvent{uuidFrom(random), n % items, qint64(1 + random() % 6),
-                               QDateTime::fromMSecsSinceEpoch(at, Qt::UTC).toString(Qt::ISODateWithMs)});
+        GradeEvent event{uuidFrom(random), n % items, qint64(1 + random() % 6),
+                         QDateTime::fromMSecsSinceEpoch(at, Qt::UTC).toString(Qt::ISODateWithMs)};
+        if (n % 10 != 3)
+            event.recall = double(random() % 1001) / 1000;
+        list.append(event);
     }
     std::shuffle(list.begin(), list.end(), random);
     return list;
@@ -77,7 +85,7 @@ void foldOneItem(benchmark::State &state)
         QList<FoldStep> steps = arrived;
         steps.detach(); // the copy is not what is timed
         state.ResumeTiming();
-        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps, ScheduleChoice{}));
         state.PauseTiming();
         steps = {};
         state.ResumeTiming();
@@ -99,7 +107,7 @@ void foldOneUserHundredItems(benchmark::State &state)
         for (qsizetype n = 0; n < arrived.size(); ++n)
             byItem[itemOf[n]].append(arrived[n]);
         for (auto it = byItem.begin(); it != byItem.end(); ++it)
-            benchmark::DoNotOptimize(foldSchedule(Schedule{}, it.value()));
+            benchmark::DoNotOptimize(foldSchedule(Schedule{}, it.value(), ScheduleChoice{}));
     }
     state.counters["events"] = double(arrived.size());
 }
@@ -116,7 +124,7 @@ void trailOneItem(benchmark::State &state)
         steps.detach();
         state.ResumeTiming();
         sortForFold(steps);
-        benchmark::DoNotOptimize(foldTrail(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldTrail(Schedule{}, steps, ScheduleChoice{}));
     }
 }
 BENCHMARK(trailOneItem)->Arg(10'000)->Unit(benchmark::kMillisecond);
@@ -133,7 +141,7 @@ void foldHundredThousand(benchmark::State &state)
         QList<FoldStep> steps = arrived;
         steps.detach();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps));
+        benchmark::DoNotOptimize(foldSchedule(Schedule{}, steps, ScheduleChoice{}));
         state.PauseTiming();
         steps = {}; // freeing is not folding
         state.ResumeTiming();
@@ -143,6 +151,61 @@ void foldHundredThousand(benchmark::State &state)
     state.counters["peakBeforeMiB"] = peakBefore;
 }
 BENCHMARK(foldHundredThousand)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+const ScheduleChoice classic{};
+const ScheduleChoice adaptive{ScheduleChoice::Kind::adaptive, ScheduleChoice::defaultTargetRecall};
+
+const ScheduleChoice &choiceOf(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? classic : adaptive;
+}
+
+// Each item's steps of 100,000 events over 1,000 items, already apart.
+QList<QList<FoldStep>> listSteps()
+{
+    const QList<GradeEvent> list = events(100'000, 1'000, 13);
+    QList<QList<FoldStep>> byItem(1'000);
+    for (const GradeEvent &event : list)
+        byItem[event.itemId].append(FoldStep::of(event));
+    return byItem;
+}
+
+// What a change of schedule does once the rows are read: every item of the
+// list sorted and its trail folded (arg 0 classic, 1 adaptive).
+void refoldThousandItems(benchmark::State &state)
+{
+    const QList<QList<FoldStep>> arrived = listSteps();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QList<FoldStep>> steps = arrived;
+        for (QList<FoldStep> &item : steps)
+            item.detach();
+        state.ResumeTiming();
+        for (QList<FoldStep> &item : steps) {
+            sortForFold(item);
+            benchmark::DoNotOptimize(foldTrail(Schedule{}, item, choiceOf(state)));
+        }
+    }
+    state.counters["events"] = 100'000;
+}
+BENCHMARK(refoldThousandItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The reviews falling due on each of the next 30 days for 1,000 items, each
+// answered Good as it comes (arg 0 classic, 1 adaptive); the schedules are
+// the fold of a year of events under the same schedule.
+void forecastThirtyDays(benchmark::State &state)
+{
+    QList<QList<FoldStep>> byItem = listSteps();
+    QList<Schedule> schedules;
+    for (QList<FoldStep> &item : byItem)
+        schedules.append(foldSchedule(Schedule{}, item, choiceOf(state)));
+    const QDate today = QDateTime::fromMSecsSinceEpoch(startMSecs + yearMSecs, Qt::UTC).date();
+    QList<qint64> load;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load = forecastLoad(schedules, today, 30, choiceOf(state)));
+    state.counters["reviews"] = double(std::accumulate(load.cbegin(), load.cend(), qint64(0)));
+}
+BENCHMARK(forecastThirtyDays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

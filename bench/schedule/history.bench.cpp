@@ -5,6 +5,7 @@
 #include "journal.store.h"
 #include "practice.store.h"
 #include "library.store.h"
+#include "settings.store.h"
 #include "item.draft.h"
 #include "test_server.h"
 
@@ -29,7 +30,8 @@ bool fill(const QString &dataDir)
         return false;
     LibraryStore library(database);
     PracticeStore practices(database, library);
-    JournalStore journal(database);
+    SettingsStore settings(database);
+    JournalStore journal(database, settings);
     Transaction transaction(database);
     ItemDraft draft;
     draft.title = QStringLiteral("Bench");

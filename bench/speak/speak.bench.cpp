@@ -5,6 +5,7 @@
 #include "blocking_wait.h"
 #include "db.fixture.h"
 #include "log_capture.h"
+#include "passage.reference.h"
 #include "scripture.library.h"
 #include "shell.fixture.h"
 
@@ -51,7 +52,9 @@ int runBench(int argc, char *argv[])
     for (const QString &reference : references) {
         if (passages == 10)
             break;
-        const std::optional<Passage> passage = library.passage(QStringLiteral("KJV"), reference);
+        const PassageReading reading = PassageReading::of(reference);
+        const std::optional<Passage> passage =
+            reading.reference ? library.passage(QStringLiteral("KJV"), *reading.reference, reference) : std::nullopt;
         if (!passage)
             continue;
         const QString text = passage->verses.join(QLatin1Char(' '));

@@ -11,7 +11,8 @@ PracticeChange::PracticeChange(qint64 id, qint64 itemId, Schedule schedule)
 
 PracticeChangesCompanion PracticeChangesCompanion::insert(qint64 itemId, const Schedule &schedule)
 {
-    return {itemId, schedule.grade, schedule.interval, schedule.repetition, schedule.ease, schedule.lastChange};
+    return {itemId,        schedule.grade,      schedule.interval,  schedule.repetition,
+            schedule.ease, schedule.lastChange, schedule.stability, schedule.difficulty};
 }
 
 ColumnValues PracticeChangesCompanion::values() const
@@ -24,6 +25,8 @@ ColumnValues PracticeChangesCompanion::values() const
     add(u"repetition"_s, repetition);
     add(u"ease"_s, ease);
     add(u"last_change"_s, lastChange);
+    add(u"stability"_s, stability);
+    add(u"difficulty"_s, difficulty);
     return values;
 }
 
@@ -38,13 +41,17 @@ const TableInfo &PracticeChanges::info()
         "interval INTEGER NOT NULL, "
         "repetition INTEGER NOT NULL, "
         "ease REAL NOT NULL, "
-        "last_change TEXT NOT NULL)"_s,
+        "last_change TEXT NOT NULL, "
+        "stability REAL NOT NULL DEFAULT 0, "
+        "difficulty REAL NOT NULL DEFAULT 0)"_s,
         {{u"id"_s, u"id"_s, false},
          {u"item_id"_s, u"itemId"_s},
          {u"grade"_s, u"grade"_s},
          {u"interval"_s, u"interval"_s},
          {u"repetition"_s, u"repetition"_s},
          {u"ease"_s, u"ease"_s},
-         {u"last_change"_s, u"lastChange"_s}}};
+         {u"last_change"_s, u"lastChange"_s},
+         {u"stability"_s, u"stability"_s, false},
+         {u"difficulty"_s, u"difficulty"_s, false}}};
     return table;
 }

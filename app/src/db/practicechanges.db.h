@@ -41,6 +41,8 @@ struct PracticeChangesCompanion
     std::optional<qint64> repetition;
     std::optional<double> ease;
     std::optional<QString> lastChange;
+    std::optional<double> stability;
+    std::optional<double> difficulty;
 
     static PracticeChangesCompanion insert(qint64 itemId, const Schedule &schedule);
     ColumnValues values() const;

@@ -33,11 +33,14 @@ void PracticesDao::insertRow(SqlConnection &connection, const Practice &practice
     connection.insert(Practices::info(), PracticesCompanion::insert(practice.itemId(), practice.schedule()).values());
 }
 
-QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, qint64 grade, QString at)
+QCoro::Task<qint64> PracticesDao::updatePractice(qint64 itemId, FoldStep step, ScheduleChoice choice)
 {
-    return m_db.run([itemId, grade, at](SqlConnection &connection) {
-        const Schedule next = superMemo2(getPractice(connection, itemId).schedule(), grade,
-                                         at.isEmpty() ? utcTimeStamp() : at);
+    if (step.at.isEmpty()) {
+        step.at = utcTimeStamp();
+        step.atMSecs = utcMSecsOf(step.at);
+    }
+    return m_db.run([itemId, step, choice](SqlConnection &connection) {
+        const Schedule next = nextSchedule(getPractice(connection, itemId).schedule(), step, choice);
         connection.update(Practices::info(), PracticesCompanion::update(next).values(), u"item_id = ?"_s, {itemId});
         return *connection.insert(PracticeChanges::info(), PracticeChangesCompanion::insert(itemId, next).values());
     });

@@ -20,10 +20,10 @@ public:
     // a row already fails. The row as stored.
     QCoro::Task<Practice> create(Practice practice);
     static void insertRow(SqlConnection &connection, const Practice &practice);
-    // Runs one SuperMemo-2 step on the item's row and journals it, both with
-    // the same UTC time stamp (`at`, or now). An item without a row fails and
-    // writes nothing. The journal row's id.
-    QCoro::Task<qint64> updatePractice(qint64 itemId, qint64 grade, QString at = {});
+    // Runs one step of the chosen schedule on the item's row and journals it,
+    // both with the same UTC time stamp (the step's, or now). An item without
+    // a row fails and writes nothing. The journal row's id.
+    QCoro::Task<qint64> updatePractice(qint64 itemId, FoldStep step, ScheduleChoice choice);
     // Takes a graded practice back: the item's row gets `before` again and
     // the journal row goes.
     QCoro::Task<> restore(Practice before, qint64 changeId);

@@ -22,7 +22,8 @@ PracticesCompanion PracticesCompanion::insert(qint64 itemId, const Schedule &sch
 
 PracticesCompanion PracticesCompanion::update(const Schedule &schedule)
 {
-    return {std::nullopt, schedule.grade, schedule.interval, schedule.repetition, schedule.ease, schedule.lastChange};
+    return {std::nullopt,        schedule.grade,      schedule.interval,  schedule.repetition,
+            schedule.ease,       schedule.lastChange, schedule.stability, schedule.difficulty};
 }
 
 ColumnValues PracticesCompanion::values() const
@@ -35,6 +36,8 @@ ColumnValues PracticesCompanion::values() const
     add(u"repetition"_s, repetition);
     add(u"ease"_s, ease);
     add(u"last_change"_s, lastChange);
+    add(u"stability"_s, stability);
+    add(u"difficulty"_s, difficulty);
     return values;
 }
 
@@ -50,6 +53,8 @@ const TableInfo &Practices::info()
         "repetition INTEGER NOT NULL DEFAULT 0, "
         "ease REAL NOT NULL DEFAULT 2.5, "
         "last_change TEXT NOT NULL, "
+        "stability REAL NOT NULL DEFAULT 0, "
+        "difficulty REAL NOT NULL DEFAULT 0, "
         "PRIMARY KEY (user_id, item_id))"_s,
         {{u"user_id"_s, u"userId"_s, false},
          {u"item_id"_s, u"itemId"_s},
@@ -57,7 +62,9 @@ const TableInfo &Practices::info()
          {u"interval"_s, u"interval"_s, false},
          {u"repetition"_s, u"repetition"_s, false},
          {u"ease"_s, u"ease"_s, false},
-         {u"last_change"_s, u"lastChange"_s}}};
+         {u"last_change"_s, u"lastChange"_s},
+         {u"stability"_s, u"stability"_s, false},
+         {u"difficulty"_s, u"difficulty"_s, false}}};
     return table;
 }
 

@@ -42,6 +42,8 @@ struct PracticesCompanion
     std::optional<qint64> repetition;
     std::optional<double> ease;
     std::optional<QString> lastChange;
+    std::optional<double> stability;
+    std::optional<double> difficulty;
 
     static PracticesCompanion insert(qint64 itemId, const Schedule &schedule);
     // The schedule columns alone, as an update writes them.

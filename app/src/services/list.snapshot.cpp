@@ -6,6 +6,7 @@
 #include "db/snapshot.h"
 #include "http/json.decode.h"
 #include "schedule.fold.h"
+#include "user.settings.h"
 #include "waiting.replay.h"
 
 #include <QJsonArray>
@@ -84,7 +85,8 @@ public:
     {
         if (PracticeWithItemWithTags *entry = find(event.itemId))
             entry->practice = Practice(entry->practice.userId(), event.itemId,
-                                       superMemo2(entry->practice.schedule(), event.grade, event.at));
+                                       nextSchedule(entry->practice.schedule(), FoldStep::of(event),
+                                                    UserSettings::current()));
     }
     void undo(const QString &, qint64 itemId, const std::optional<Schedule> &before) override
     {

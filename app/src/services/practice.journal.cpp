@@ -8,6 +8,7 @@
 #include "http/json.decode.h"
 #include "outbox.service.h"
 #include "schedule.fold.h"
+#include "user.settings.h"
 #include "waiting.replay.h"
 
 #include <memory>
@@ -44,7 +45,8 @@ public:
                 break;
             }
         }
-        m_rows.append({event.id, PracticeChange(0, event.itemId, superMemo2(before, event.grade, event.at)),
+        m_rows.append({event.id,
+                       PracticeChange(0, event.itemId, nextSchedule(before, FoldStep::of(event), UserSettings::current())),
                        event.recall, event.detail});
     }
     void undo(const QString &eventId, qint64, const std::optional<Schedule> &) override

@@ -12,6 +12,7 @@
 #include "outbox.service.h"
 #include "scripture/scripture.helper.h"
 #include "schedule.fold.h"
+#include "user.settings.h"
 #include "waiting.replay.h"
 
 #include <QUuid>
@@ -197,15 +198,17 @@ QCoro::Task<GradedPractice> PracticeService::updatePractice(qint64 itemId, qint6
     GradedPractice graded;
     graded.eventId = event.id;
     graded.before = entry->practice;
+    const FoldStep step = FoldStep::of(event);
+    const ScheduleChoice choice = UserSettings::current();
     // As the local store holds it: without the user's id.
-    graded.after = Practice(0, itemId, superMemo2(graded.before.schedule(), grade, event.at));
+    graded.after = Practice(0, itemId, nextSchedule(graded.before.schedule(), step, choice));
     try {
         co_await submit(ChangeKind::grade, itemId, WaitingReplay::gradeBody(event));
     } catch (const std::exception &error) {
         throw std::runtime_error(std::string("the grade was not saved: ") + error.what());
     }
     try {
-        graded.changeId = co_await db().practicesDao().updatePractice(itemId, grade, event.at);
+        graded.changeId = co_await db().practicesDao().updatePractice(itemId, step, choice);
     } catch (const std::exception &error) {
         d(QStringLiteral("the grade is kept but not in this run's cache: ") + QString::fromUtf8(error.what()));
     }

@@ -15,9 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString scheduleKey = u"schedule"_s;
-const QString targetRecallKey = u"targetRecall"_s;
-
 QJsonObject objectOf(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -29,6 +26,7 @@ UserSettings::UserSettings(QObject *parent, OutboxService *outbox)
     : QObject(parent)
     , m_outbox(outbox ? outbox : (gi.isRegistered<OutboxService>() ? &OutboxService::g() : nullptr))
 {
+    s_live = this;
     if (!m_outbox)
         return;
     connect(m_outbox, &OutboxService::opened, this, &UserSettings::open);
@@ -55,25 +53,40 @@ QJsonObject UserSettings::document() const
     return m_known;
 }
 
-bool UserSettings::adaptive() const
+UserSettings::~UserSettings()
 {
-    return document().value(scheduleKey).toString() == u"adaptive"_s;
+    if (s_live == this)
+        s_live = nullptr;
 }
 
-double UserSettings::targetRecall() const
+ScheduleChoice UserSettings::current()
 {
-    return std::clamp(document().value(targetRecallKey).toDouble(defaultTargetRecall), minTargetRecall,
-                      maxTargetRecall);
+    return s_live ? s_live->choice() : ScheduleChoice();
+}
+
+ScheduleChoice UserSettings::choice() const
+{
+    try {
+        return ScheduleChoice::fromJson(document(), {});
+    } catch (const ScheduleChoiceError &error) {
+        d(u"the settings' schedule is unreadable: "_s + error.reason());
+        return {};
+    }
 }
 
 QCoro::Task<> UserSettings::change(bool adaptive, double targetRecall)
 {
     if (!m_outbox)
         throw std::runtime_error("your settings cannot be saved on this computer now");
-    QJsonObject settings = document();
-    settings.insert(scheduleKey, adaptive ? u"adaptive"_s : u"classic"_s);
+    ScheduleChoice choice;
+    choice.kind = adaptive ? ScheduleChoice::Kind::adaptive : ScheduleChoice::Kind::classic;
     // Whole percent, as the setting is shown.
-    settings.insert(targetRecallKey, std::round(std::clamp(targetRecall, minTargetRecall, maxTargetRecall) * 100) / 100);
+    choice.targetRecall = std::round(std::clamp(targetRecall, ScheduleChoice::minTargetRecall,
+                                                ScheduleChoice::maxTargetRecall) * 100) / 100;
+    QJsonObject settings = document();
+    const QJsonObject chosen = choice.toJson();
+    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it)
+        settings.insert(it.key(), it.value());
     const QPointer<UserSettings> alive(this);
     co_await m_outbox->enqueue(ChangeKind::settings, 0,
                                QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "globals/service.registry.h"
+#include "schedule.choice.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -21,17 +22,18 @@ class UserSettings : public QObject, public Registered<UserSettings>
     Q_OBJECT
 
 public:
-    static constexpr double defaultTargetRecall = 0.9;
-    static constexpr double minTargetRecall = 0.8;
-    static constexpr double maxTargetRecall = 0.97;
-
     // Follows `outbox` (the registered one when none is given).
     explicit UserSettings(QObject *parent = nullptr, OutboxService *outbox = nullptr);
+    ~UserSettings() override;
+
+    // The schedule of the newest live instance: the one rule by which this
+    // application steps schedules itself. Classic when there is none.
+    static ScheduleChoice current();
 
     // The document in force: the last change still waiting, else the server's.
     QJsonObject document() const;
-    bool adaptive() const;
-    double targetRecall() const;
+    // Its schedule; classic for a document that does not read as one.
+    ScheduleChoice choice() const;
 
     // Commits the change for the server; throws when it cannot be kept.
     QCoro::Task<> change(bool adaptive, double targetRecall);
@@ -49,4 +51,5 @@ private:
 
     QPointer<OutboxService> m_outbox;
     QJsonObject m_known;
+    static inline QPointer<UserSettings> s_live;
 };

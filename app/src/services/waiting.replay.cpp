@@ -32,13 +32,8 @@ QString gradeBody(const GradeEvent &event)
 
 QString undoBody(const QString &eventId, const Schedule &before)
 {
-    QJsonObject schedule{{u"grade"_s, before.grade},
-                         {u"interval"_s, before.interval},
-                         {u"repetition"_s, before.repetition},
-                         {u"ease"_s, before.ease},
-                         {u"lastChange"_s, before.lastChange}};
     return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{u"id"_s, eventId}, {u"before"_s, schedule}}).toJson(QJsonDocument::Compact));
+        QJsonDocument(QJsonObject{{u"id"_s, eventId}, {u"before"_s, before.toJson()}}).toJson(QJsonDocument::Compact));
 }
 
 std::optional<GradeEvent> gradeOf(const OutboxEntry &entry)

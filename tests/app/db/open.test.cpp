@@ -168,7 +168,7 @@ private Q_SLOTS:
         blockingWait(db().tagsDao().create(tag));
         blockingWait(db().itemTagsDao().insertItemTag(1, 2));
         blockingWait(db().practicesDao().create(Practices::getNew(1)));
-        blockingWait(db().practicesDao().updatePractice(1, 5));
+        blockingWait(db().practicesDao().updatePractice(1, FoldStep{.grade = 5}, {}));
         blockingWait(db().recordingsDao().upsert(1, u"/tmp/1.m4a"_s));
         blockingWait(db().scripturesDao().insert(Scripture::fromLists(u"John 3:16"_s, u"KJV"_s, u"John 3:16"_s,
                                                                         {u"16"_s}, {u"For God"_s})));

@@ -34,20 +34,23 @@ private Q_SLOTS:
                  u"Tag(id: 3, title: Bible, lastChange: 2024-05-01T09:30:12Z, changedBy: 0, count: 12)"_s);
         QCOMPARE(Practice(0, 7, {5, 16, 3, 2.7 + 0.1, u"t"_s}).toString(),
                  u"Practice(userId: 0, itemId: 7, grade: 5, interval: 16, repetition: 3, "
-                 "ease: 2.8000000000000003, lastChange: t)"_s);
+                 "ease: 2.8000000000000003, lastChange: t, stability: 0.0, difficulty: 0.0)"_s);
         QCOMPARE(PracticeChange(1, 7, {4, 1, 1, 3.0, u"t"_s}).toString(),
-                 u"PracticeChange(id: 1, itemId: 7, grade: 4, interval: 1, repetition: 1, ease: 3.0, lastChange: t)"_s);
+                 u"PracticeChange(id: 1, itemId: 7, grade: 4, interval: 1, repetition: 1, ease: 3.0, lastChange: t, "
+                 "stability: 0.0, difficulty: 0.0)"_s);
     }
 
-    // Members in field order; ease always with a fraction.
+    // Members in field order; reals always with a fraction.
     void practiceJson_data()
     {
         QTest::addColumn<Practice>("practice");
         QTest::addColumn<QString>("json");
         QTest::newRow("fresh") << Practice(0, 7, {0, 0, 0, 2.5, u"2024-05-01T09:30:12Z"_s})
-                               << uR"({"userId":0,"itemId":7,"grade":0,"interval":0,"repetition":0,"ease":2.5,"lastChange":"2024-05-01T09:30:12Z"})"_s;
+                               << uR"({"userId":0,"itemId":7,"grade":0,"interval":0,"repetition":0,"ease":2.5,"lastChange":"2024-05-01T09:30:12Z","stability":0.0,"difficulty":0.0})"_s;
         QTest::newRow("whole ease") << Practice(0, 9, {5, 6, 2, 3.0, u"t"_s})
-                                    << uR"({"userId":0,"itemId":9,"grade":5,"interval":6,"repetition":2,"ease":3.0,"lastChange":"t"})"_s;
+                                    << uR"({"userId":0,"itemId":9,"grade":5,"interval":6,"repetition":2,"ease":3.0,"lastChange":"t","stability":0.0,"difficulty":0.0})"_s;
+        QTest::newRow("adaptive memory") << Practice(0, 9, {4, 11, 2, 2.5, u"t"_s, 10.96433194, 2.0})
+                                         << uR"({"userId":0,"itemId":9,"grade":4,"interval":11,"repetition":2,"ease":2.5,"lastChange":"t","stability":10.96433194,"difficulty":2.0})"_s;
     }
     void practiceJson()
     {

@@ -100,7 +100,7 @@ private Q_SLOTS:
         blockingWait(db().itemTagsDao().replaceAllForItem(1, {tag(5)}));
         blockingWait(db().itemTagsDao().replaceAllForItem(2, {tag(5)}));
         blockingWait(db().practicesDao().create(Practices::getNew(1)));
-        blockingWait(db().practicesDao().updatePractice(1, 4));
+        blockingWait(db().practicesDao().updatePractice(1, FoldStep{.grade = 4}, {}));
         blockingWait(db().recordingsDao().upsert(1, u"/data/1.m4a"_s));
 
         blockingWait(db().itemsDao().remove(1));
@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         blockingWait(db().itemsDao().create(item(7)));
         blockingWait(db().practicesDao().create(Practice(0, 7, {4, 6, 2, 2.7, stamp})));
-        blockingWait(db().practicesDao().updatePractice(7, 5));
+        blockingWait(db().practicesDao().updatePractice(7, FoldStep{.grade = 5}, {}));
 
         const Practice row = blockingWait(db().practicesDao().get(7));
         QCOMPARE(row.schedule().grade, 5);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         const QList<PracticeChange> changes = journal();
         QCOMPARE(changes, (QList<PracticeChange>{{1, 7, {5, 16, 3, 2.7 + 0.1, row.schedule().lastChange}}}));
 
-        QVERIFY(failureOf(db().practicesDao().updatePractice(8, 5)).has_value());
+        QVERIFY(failureOf(db().practicesDao().updatePractice(8, FoldStep{.grade = 5}, {})).has_value());
         QCOMPARE(journal(), changes);
     }
 

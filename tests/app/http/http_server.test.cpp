@@ -196,7 +196,7 @@ private Q_SLOTS:
         blockingWait(listed->saveToDatabase());
 
         const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        blockingWait(db().practicesDao().updatePractice(itemId, 1, at));
+        blockingWait(db().practicesDao().updatePractice(itemId, FoldStep{utcMSecsOf(at), {}, 1, at}, {}));
         const Practice graded = blockingWait(db().practicesDao().get(itemId));
         const GradeEvent event{QUuid::createUuid().toString(QUuid::WithoutBraces), itemId, 1, at};
         const HttpResponse answer = blockingWait(

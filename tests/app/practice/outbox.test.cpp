@@ -30,6 +30,7 @@
 #include "services/outbox.service.h"
 #include "services/practice.journal.h"
 #include "services/practice.service.h"
+#include "services/user.settings.h"
 #include "services/waiting.replay.h"
 #include "storage/storage.container.h"
 
@@ -807,6 +808,44 @@ private Q_SLOTS:
         QCOMPARE(historyOf(copyId).size(), 1);
         QCOMPARE(scheduleOf(run.practice->getItem(copyId)->practice).grade, 5);
         QCOMPARE(scheduleOf(*serverPractice(copyId)), scheduleOf(run.practice->getItem(copyId)->practice));
+    }
+
+    // Under the adaptive schedule the app steps its grades itself with the
+    // server's own step: grades given offline show here exactly as the
+    // server folds them once they reach it, to the last digit.
+    void adaptiveGradesFoldAlikeHereAndOnTheServer()
+    {
+        const qint64 id = m_poems.at(0).item.id();
+        seed(id);
+        const ScheduleChoice adaptive{ScheduleChoice::Kind::adaptive, 0.85};
+        QCOMPARE(m_server.request("PUT", QStringLiteral("user/settings"),
+                                  QJsonDocument(adaptive.toJson()).toJson(QJsonDocument::Compact), m_cookie).status,
+                 200);
+        const auto backToClassic = qScopeGuard([this] {
+            m_server.request("PUT", QStringLiteral("user/settings"), R"({"schedule":"classic"})", m_cookie);
+        });
+        Run run;
+        UserSettings settings(nullptr, run.outbox.get());
+        QTRY_COMPARE(settings.choice(), adaptive); // as the server keeps it for the user
+        blockingWait(run.practice->getAll());
+        httpClient().setBaseUrl(FaultServer::unreachableUrl());
+        GradedPractice last;
+        for (const double recall : {0.97, 0.7, 0.4, 1.0}) {
+            last = blockingWait(run.practice->updatePractice(id, 5, PracticeOutcome{recall, {}}));
+            // The next grade falls in a later millisecond: the server orders them as given here.
+            const qint64 given = utcMSecsOf(last.after.schedule().lastChange);
+            QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > given);
+        }
+        run.settle();
+        const Schedule here = run.practice->getItem(id)->practice.schedule();
+        QCOMPARE(here, last.after.schedule());
+        QVERIFY(here.stability > 0);
+
+        httpClient().setBaseUrl(m_server.baseUrl());
+        blockingWait(run.outbox->sendNow());
+        QCOMPARE(run.outbox->waiting(), 0);
+        QCOMPARE(historyOf(id).size(), 4);
+        QCOMPARE(serverPractice(id)->schedule(), here);
     }
 
     // Two computers, separate data folders, one user: each grades the same

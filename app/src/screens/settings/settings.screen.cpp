@@ -42,22 +42,22 @@ bool SettingsScreen::scheduleShown() const
 
 bool SettingsScreen::adaptive() const
 {
-    return scheduleShown() && UserSettings::g().adaptive();
+    return scheduleShown() && UserSettings::g().choice().kind == ScheduleChoice::Kind::adaptive;
 }
 
 int SettingsScreen::targetRecallPercent() const
 {
-    return percent(scheduleShown() ? UserSettings::g().targetRecall() : UserSettings::defaultTargetRecall);
+    return percent(scheduleShown() ? UserSettings::g().choice().targetRecall : ScheduleChoice::defaultTargetRecall);
 }
 
 int SettingsScreen::minTargetRecallPercent() const
 {
-    return percent(UserSettings::minTargetRecall);
+    return percent(ScheduleChoice::minTargetRecall);
 }
 
 int SettingsScreen::maxTargetRecallPercent() const
 {
-    return percent(UserSettings::maxTargetRecall);
+    return percent(ScheduleChoice::maxTargetRecall);
 }
 
 void SettingsScreen::setSchedule(bool adaptive, int targetRecallPercent)
