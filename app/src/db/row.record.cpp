@@ -7,12 +7,12 @@
 #include "schedule.h"
 #include "sql.row.h"
 
-#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaProperty>
 #include <QReadWriteLock>
 
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -61,19 +61,21 @@ QList<Field> fieldsIn(const QMetaObject &type)
 }
 
 // Worked out once per record type; rows are read on the database worker.
+// The references handed out stay valid: std::unordered_map never moves its
+// values (a QHash rehash does), and a type worked out twice keeps its first list.
 const QList<Field> &fieldsOf(const QMetaObject &type)
 {
     static QReadWriteLock lock;
-    static QHash<const QMetaObject *, QList<Field>> known;
+    static std::unordered_map<const QMetaObject *, QList<Field>> known;
     {
         QReadLocker reading(&lock);
-        const auto it = known.constFind(&type);
+        const auto it = known.find(&type);
         if (it != known.cend())
-            return *it;
+            return it->second;
     }
-    const QList<Field> fields = fieldsIn(type);
+    QList<Field> fields = fieldsIn(type);
     QWriteLocker writing(&lock);
-    return *known.insert(&type, fields);
+    return known.try_emplace(&type, std::move(fields)).first->second;
 }
 
 // Every plain field with its value, a schedule's in its place.
