@@ -380,7 +380,7 @@ QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request, con
     Transaction transaction(m_database);
     const auto created = m_library.create(draft, user.id);
     // The application lists what it creates without a separate request.
-    m_practices.add(user.id, created.item.id);
+    m_practices.add(user.id, created.item.id());
     transaction.commit();
     return json(WireJson::toJson(created));
 }

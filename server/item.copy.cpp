@@ -21,14 +21,14 @@ ItemWithTags make(const Database &database, LibraryStore &library, qint64 userId
     const auto copy = library.create(draft, userId);
     // The row itself moves, so its schedule and its place on the list stay.
     database.run(QStringLiteral("UPDATE practices SET item_id = ? WHERE user_id = ? AND item_id = ?"),
-                 {copy.item.id, userId, originalId});
+                 {copy.item.id(), userId, originalId});
     // Its journal follows, so the last grade can still be taken back.
     database.run(QStringLiteral("UPDATE practice_history SET item_id = ? WHERE user_id = ? AND item_id = ?"),
-                 {copy.item.id, userId, originalId});
+                 {copy.item.id(), userId, originalId});
     // Grades still on their way for the original then reach the copy.
     database.run(QStringLiteral("INSERT INTO item_copies (user_id, original_id, copy_id) VALUES (?, ?, ?)"
                                 " ON CONFLICT (user_id, original_id) DO UPDATE SET copy_id = excluded.copy_id"),
-                 {userId, originalId, copy.item.id});
+                 {userId, originalId, copy.item.id()});
     transaction.commit();
     return copy;
 }

@@ -29,9 +29,10 @@ LibraryStore::LibraryStore(const Database &database)
 
 Item LibraryStore::itemFromQuery(const QSqlQuery &query, int first)
 {
-    return {query.value(first).toLongLong(), query.value(first + 1).toString(),
-            query.value(first + 2).toString(), query.value(first + 3).toString(),
-            query.value(first + 4).toLongLong(), query.value(first + 5).toLongLong()};
+    Item item(query.value(first).toLongLong(), query.value(first + 1).toString(), query.value(first + 2).toString(),
+              query.value(first + 3).toString(), query.value(first + 4).toLongLong());
+    item.setCreatedBy(query.value(first + 5).toLongLong());
+    return item;
 }
 
 QList<Tag> LibraryStore::tags() const
@@ -90,7 +91,7 @@ QList<ItemWithTags> LibraryStore::withTags(QList<Item> items, const QString &ite
     QList<ItemWithTags> result;
     result.reserve(items.size());
     for (auto &item : items) {
-        const qint64 id = item.id;
+        const qint64 id = item.id();
         result.append({std::move(item), tags.value(id)});
     }
     return result;

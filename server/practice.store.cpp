@@ -27,7 +27,7 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     }
     const auto tags = m_library.tagsOfItems(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
     for (auto &entry : entries)
-        entry.itemWithTags.tags = tags.value(entry.practice.itemId);
+        entry.itemWithTags.tags = tags.value(entry.practice.itemId());
     return entries;
 }
 

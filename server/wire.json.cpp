@@ -157,22 +157,22 @@ void writeNumber(QByteArray &out, double number)
 void write(QByteArray &out, const Tag &tag)
 {
     Object(out)
-        .field("changedBy", tag.changedBy)
-        .field("count", tag.count)
-        .field("id", tag.id)
-        .field("lastChange", tag.lastChange)
-        .field("title", tag.title);
+        .field("changedBy", tag.changedBy())
+        .field("count", tag.count())
+        .field("id", tag.id())
+        .field("lastChange", tag.lastChange())
+        .field("title", tag.title());
 }
 
 void write(QByteArray &out, const Item &item)
 {
     Object(out)
-        .field("changedBy", item.changedBy)
-        .field("content", item.content)
-        .field("createdBy", item.createdBy)
-        .field("id", item.id)
-        .field("lastChange", item.lastChange)
-        .field("title", item.title);
+        .field("changedBy", item.changedBy())
+        .field("content", item.content())
+        .field("createdBy", item.createdBy())
+        .field("id", item.id())
+        .field("lastChange", item.lastChange())
+        .field("title", item.title());
 }
 
 void write(QByteArray &out, const ItemWithTags &itemWithTags)
@@ -185,10 +185,10 @@ void write(QByteArray &out, const ItemWithTags &itemWithTags)
 void write(QByteArray &out, const Practice &practice)
 {
     SortedObject object;
-    object.integer("itemId", practice.itemId);
-    object.integer("userId", practice.userId);
-    practice.schedule.writeJson(object);
-    object.text("due", practice.schedule.due());
+    object.integer("itemId", practice.itemId());
+    object.integer("userId", practice.userId());
+    practice.schedule().writeJson(object);
+    object.text("due", practice.schedule().due());
     object.writeTo(out);
 }
 

@@ -36,7 +36,7 @@ bool fill(const QString &dataDir)
     ItemDraft draft;
     draft.title = QStringLiteral("Bench");
     draft.content = QStringLiteral("Graded again and again.");
-    const qint64 itemId = library.create(draft, userId).item.id;
+    const qint64 itemId = library.create(draft, userId).item.id();
     practices.add(userId, itemId);
     const QDateTime start(QDate(2023, 3, 10), QTime(8, 0), Qt::UTC);
     for (int n = 0; n < rows; ++n) {

@@ -41,7 +41,7 @@ bool fill(const QString &dataDir)
         ItemDraft draft;
         draft.title = QStringLiteral("Bench %1").arg(i);
         draft.content = QStringLiteral("Graded a hundred times.");
-        itemIds.append(library.create(draft, userId).item.id);
+        itemIds.append(library.create(draft, userId).item.id());
         practices.add(userId, itemIds.constLast());
     }
     const QDateTime start(QDate(2023, 1, 2), QTime(8, 0), Qt::UTC);

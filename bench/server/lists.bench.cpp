@@ -47,7 +47,7 @@ bool fill(const QString &dataDir, int items)
         draft.title = QStringLiteral("Saying %1").arg(n);
         draft.content = QStringLiteral("Plain text number %1, to be learnt by heart.").arg(n);
         draft.tags = {{0, QStringLiteral("bench")}, {0, QStringLiteral("bench %1").arg(n)}};
-        practices.add(userId, library.create(draft, userId).item.id);
+        practices.add(userId, library.create(draft, userId).item.id());
     }
     transaction.commit();
     return true;

@@ -6,7 +6,7 @@
 #include "item.with.tags.h"
 #include "json.decode.h"
 
-#include "db/row.json.h"
+#include "row.json.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "fuzz.support.h"
 #include "json.decode.h"
 
-#include "db/row.json.h"
+#include "row.json.h"
 #include "scripture.reference.h"
 
 #include "db/scriptures.db.h"

@@ -3,7 +3,7 @@
 #include "fuzz.support.h"
 #include "json.decode.h"
 
-#include "db/row.json.h"
+#include "row.json.h"
 
 #include "services/user.h"
 

@@ -62,19 +62,20 @@ private Q_SLOTS:
     void recordsAsQtWritesThem()
     {
         const Tag tag{7, QStringLiteral("Faith \"deep\""), QStringLiteral("2024-01-02T03:04:05.678Z"), 3, 12};
-        const Item item{42, QStringLiteral("Psalms 23"), QStringLiteral("KJV"), QStringLiteral("2024-02-03T04:05:06Z"), 3, 9};
+        Item item{42, QStringLiteral("Psalms 23"), QStringLiteral("KJV"), QStringLiteral("2024-02-03T04:05:06Z"), 3};
+        item.setCreatedBy(9);
         const PracticeWithItem entry{
             {5, 42, {4, 6, 2, 2.36, QStringLiteral("2024-03-05T14:07:09.123456Z"), 7.31530068, 2.11810397}},
             {item, {tag, tag}}};
         const User user{5, QStringLiteral("Ann"), QStringLiteral("ann@example.org")};
 
-        const QJsonObject tagObject{{"id", 7}, {"title", tag.title}, {"lastChange", tag.lastChange},
+        const QJsonObject tagObject{{"id", 7}, {"title", tag.title()}, {"lastChange", tag.lastChange()},
                                     {"changedBy", 3}, {"count", 12}};
-        const QJsonObject itemObject{{"id", 42}, {"title", item.title}, {"content", item.content},
-                                     {"lastChange", item.lastChange}, {"changedBy", 3}, {"createdBy", 9}};
+        const QJsonObject itemObject{{"id", 42}, {"title", item.title()}, {"content", item.content()},
+                                     {"lastChange", item.lastChange()}, {"changedBy", 3}, {"createdBy", 9}};
         const QJsonObject entryObject{
             {"practice", QJsonObject{{"userId", 5}, {"itemId", 42}, {"grade", 4}, {"interval", 6}, {"repetition", 2},
-                                     {"ease", 2.36}, {"lastChange", entry.practice.schedule.lastChange},
+                                     {"ease", 2.36}, {"lastChange", entry.practice.schedule().lastChange},
                                      {"stability", 7.31530068}, {"difficulty", 2.11810397}, {"due", "2024-03-11"}}},
             {"itemWithTags", QJsonObject{{"item", itemObject}, {"tags", QJsonArray{tagObject, tagObject}}}}};
         const QJsonObject userObject{{"id", 5}, {"name", "Ann"}, {"email", "ann@example.org"}};

@@ -14,7 +14,7 @@ QCoro::Task<Item> ItemsDao::create(Item item)
 
 void ItemsDao::insertRow(SqlConnection &connection, const Item &item)
 {
-    connection.insert(Items::info(), item.columns());
+    connection.insert(Items::info(), Items::columns(item));
 }
 
 QCoro::Task<std::optional<Item>> ItemsDao::get(qint64 id)
@@ -34,7 +34,7 @@ QCoro::Task<QList<Item>> ItemsDao::getAll()
 QCoro::Task<> ItemsDao::replace(Item item)
 {
     return m_db.run([item](SqlConnection &connection) {
-        connection.update(Items::info(), without(item.columns(), u"id"_s), u"id = ?"_s, {item.id()});
+        connection.update(Items::info(), without(Items::columns(item), u"id"_s), u"id = ?"_s, {item.id()});
     });
 }
 

@@ -2,15 +2,6 @@
 
 using namespace Qt::StringLiterals;
 
-Item::Item(qint64 id, QString title, QString content, QString lastChange, qint64 changedBy)
-    : m_id(id)
-    , m_title(std::move(title))
-    , m_content(std::move(content))
-    , m_lastChange(std::move(lastChange))
-    , m_changedBy(changedBy)
-{
-}
-
 Item Items::fromJson(const QJsonObject &json)
 {
     // Answers from before the server named creators carry none.

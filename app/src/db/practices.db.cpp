@@ -6,13 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-Practice::Practice(qint64 userId, qint64 itemId, Schedule schedule)
-    : m_userId(userId)
-    , m_itemId(itemId)
-    , m_schedule(std::move(schedule))
-{
-}
-
 PracticesCompanion PracticesCompanion::insert(qint64 itemId, const Schedule &schedule)
 {
     PracticesCompanion values = update(schedule);

@@ -3,35 +3,11 @@
 #include "row.record.h"
 #include "schedule.h"
 #include "table.info.h"
+#include "wire.records.h"
 
 #include <QString>
 #include <chrono>
 #include <optional>
-
-// A row of `practices`: one entry of the practice list with its SuperMemo-2
-// schedule. The store never writes user_id, so it is always 0.
-class Practice : public RowRecord<Practice>
-{
-    Q_GADGET
-    Q_PROPERTY(qint64 userId MEMBER m_userId)
-    Q_PROPERTY(qint64 itemId MEMBER m_itemId)
-    Q_PROPERTY(Schedule schedule MEMBER m_schedule)
-
-public:
-    Practice() = default;
-    Practice(qint64 userId, qint64 itemId, Schedule schedule);
-
-    qint64 userId() const { return m_userId; }
-    qint64 itemId() const { return m_itemId; }
-    const Schedule &schedule() const { return m_schedule; }
-
-    friend bool operator==(const Practice &, const Practice &) = default;
-
-private:
-    qint64 m_userId = 0;
-    qint64 m_itemId = 0;
-    Schedule m_schedule;
-};
 
 // Values to write into `practices`; user_id is never among them.
 struct PracticesCompanion
@@ -51,12 +27,13 @@ struct PracticesCompanion
     ColumnValues values() const;
 };
 
-// The `practices` table.
+// The `practices` table. The store never writes user_id, so a stored
+// practice's userId is always 0.
 class Practices
 {
 public:
     static const TableInfo &info();
-    static Practice read(const SqlRow &row) { return Practice::read(row); }
+    static Practice read(const SqlRow &row) { return rowrecord::read<Practice>(row); }
     // A fresh schedule for an item, not stored yet.
     static Practice getNew(qint64 itemId);
     // Reads a schedule the server sent; throws JsonTypeError.

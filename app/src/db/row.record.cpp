@@ -1,32 +1,10 @@
 #include "row.record.h"
 
-#include "json.member.h"
-#include "json.text.h"
-#include "row.json.h"
-#include "row.text.h"
-#include "schedule.h"
 #include "sql.row.h"
-
-#include <QHash>
-#include <QHashFunctions>
-#include <QList>
-#include <QMetaProperty>
-#include <QReadWriteLock>
-
-#include <vector>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Field
-{
-    QMetaProperty property;
-    QString name;   // camelCase, as in JSON and the log form
-    QString column; // snake_case
-    int type;
-    std::vector<Field> inner; // a schedule's own fields, which stand in its place
-};
+using wirerecord::Field;
 
 QString snakeCase(const QString &camel)
 {
@@ -40,165 +18,64 @@ QString snakeCase(const QString &camel)
     return snake;
 }
 
-QList<Field> fieldsIn(const QMetaObject &type)
-{
-    QList<Field> fields;
-    for (int i = type.propertyOffset(); i < type.propertyCount(); ++i) {
-        const QMetaProperty property = type.property(i);
-        const QString name = QString::fromLatin1(property.name());
-        const int id = property.metaType().id();
-        Field field{property, name, snakeCase(name), id, {}};
-        if (id == qMetaTypeId<Schedule>()) {
-            const QList<Field> inner = fieldsIn(Schedule::staticMetaObject);
-            field.inner.assign(inner.cbegin(), inner.cend());
-        }
-        else
-            Q_ASSERT_X(id == QMetaType::LongLong || id == QMetaType::Double || id == QMetaType::QString,
-                       "RowRecord", "fields are qint64, double, QString or Schedule");
-        fields.append(field);
-    }
-    return fields;
-}
-
-// Worked out once per record type; rows are read on the database worker.
-const QList<Field> &fieldsOf(const QMetaObject &type)
-{
-    static QReadWriteLock lock;
-    static QHash<const QMetaObject *, QList<Field>> known;
-    {
-        QReadLocker reading(&lock);
-        const auto it = known.constFind(&type);
-        if (it != known.cend())
-            return *it;
-    }
-    const QList<Field> fields = fieldsIn(type);
-    QWriteLocker writing(&lock);
-    return *known.insert(&type, fields);
-}
-
-// Every plain field with its value, a schedule's in its place.
-template<typename Fields, typename Visit>
-void forEachValue(const Fields &fields, const void *row, const Visit &visit)
+template<typename Fields>
+void addColumnNames(QStringList &names, const Fields &fields)
 {
     for (const Field &field : fields) {
-        const QVariant value = field.property.readOnGadget(row);
         if (field.inner.empty())
-            visit(field, value);
+            names << snakeCase(field.name);
         else
-            forEachValue(field.inner, value.constData(), visit);
+            addColumnNames(names, field.inner);
     }
 }
 
 // Sets every plain field to valueOf(field), a schedule's in its place.
 template<typename Fields, typename ValueOf>
-void fill(const Fields &fields, void *row, const ValueOf &valueOf)
+void fill(const Fields &fields, void *record, const ValueOf &valueOf)
 {
     for (const Field &field : fields) {
         if (field.inner.empty()) {
-            field.property.writeOnGadget(row, valueOf(field));
+            field.property.writeOnGadget(record, valueOf(field));
         } else {
             QVariant nested(field.property.metaType());
             fill(field.inner, nested.data(), valueOf);
-            field.property.writeOnGadget(row, nested);
+            field.property.writeOnGadget(record, nested);
         }
     }
 }
-
-// The JSON writer's calls for a schedule's members.
-struct ScheduleJson
-{
-    JsonObjectText &json;
-
-    void integer(const char *name, qint64 value) { json.integer(QLatin1String(name), value); }
-    void real(const char *name, double value) { json.real(QLatin1String(name), value); }
-    void text(const char *name, const QString &value) { json.text(QLatin1String(name), value); }
-};
 
 } // namespace
 
 namespace rowrecord {
 
-QString toString(const QMetaObject &type, const void *row)
+QStringList columnNames(const QMetaObject &type)
 {
-    RowText text(QString::fromLatin1(type.className()));
-    forEachValue(fieldsOf(type), row, [&](const Field &field, const QVariant &value) {
-        switch (field.type) {
-        case QMetaType::LongLong: text.field(field.name, value.toLongLong()); break;
-        case QMetaType::Double: text.field(field.name, value.toDouble()); break;
-        default: text.field(field.name, value.toString());
-        }
-    });
-    return text.toString();
+    QStringList names;
+    addColumnNames(names, wirerecord::fieldsOf(type));
+    return names;
 }
 
-QString toJson(const QMetaObject &type, const void *row)
-{
-    JsonObjectText json;
-    for (const Field &field : fieldsOf(type)) {
-        const QVariant value = field.property.readOnGadget(row);
-        if (!field.inner.empty()) {
-            ScheduleJson writer{json};
-            value.value<Schedule>().writeJson(writer);
-            continue;
-        }
-        switch (field.type) {
-        case QMetaType::LongLong: json.integer(field.name, value.toLongLong()); break;
-        case QMetaType::Double: json.real(field.name, value.toDouble()); break;
-        default: json.text(field.name, value.toString());
-        }
-    }
-    return json.toString();
-}
-
-ColumnValues columns(const QMetaObject &type, const void *row)
+ColumnValues columns(const QMetaObject &type, const QStringList &names, const void *record)
 {
     ColumnValues values;
-    forEachValue(fieldsOf(type), row,
-                 [&](const Field &field, const QVariant &value) { values.append({field.column, value}); });
+    values.reserve(names.size());
+    qsizetype next = 0;
+    wirerecord::forEachValue(wirerecord::fieldsOf(type), record,
+                             [&](const Field &, const QVariant &value) { values.append({names.at(next++), value}); });
     return values;
 }
 
-size_t hash(const QMetaObject &type, const void *row, size_t seed)
+void read(const QMetaObject &type, const QStringList &names, void *record, const SqlRow &row)
 {
-    const auto combine = [&seed](size_t h) { seed ^= h + 0x9e3779b9 + (seed << 6) + (seed >> 2); };
-    forEachValue(fieldsOf(type), row, [&](const Field &field, const QVariant &value) {
+    qsizetype next = 0;
+    fill(wirerecord::fieldsOf(type), record, [&](const Field &field) -> QVariant {
+        const QString &column = names.at(next++);
         switch (field.type) {
-        case QMetaType::LongLong: combine(qHash(value.toLongLong())); break;
-        case QMetaType::Double: combine(qHash(value.toDouble())); break;
-        default: combine(qHash(value.toString()));
+        case QMetaType::LongLong: return row.integer(column);
+        case QMetaType::Double: return row.real(column);
+        default: return row.text(column);
         }
     });
-    return seed;
-}
-
-void read(const QMetaObject &type, void *row, const SqlRow &sqlRow)
-{
-    fill(fieldsOf(type), row, [&](const Field &field) -> QVariant {
-        switch (field.type) {
-        case QMetaType::LongLong: return sqlRow.integer(field.column);
-        case QMetaType::Double: return sqlRow.real(field.column);
-        default: return sqlRow.text(field.column);
-        }
-    });
-}
-
-void fromJson(const QMetaObject &type, void *row, const QJsonObject &json)
-{
-    for (const Field &field : fieldsOf(type)) {
-        if (!field.inner.empty()) {
-            try {
-                field.property.writeOnGadget(row, QVariant::fromValue(Schedule::fromJson(json)));
-            } catch (const JsonMemberError &error) {
-                throw JsonTypeError(error.message());
-            }
-            continue;
-        }
-        switch (field.type) {
-        case QMetaType::LongLong: field.property.writeOnGadget(row, rowjson::integer(json, field.name)); break;
-        case QMetaType::Double: field.property.writeOnGadget(row, rowjson::real(json, field.name)); break;
-        default: field.property.writeOnGadget(row, rowjson::text(json, field.name));
-        }
-    }
 }
 
 } // namespace rowrecord

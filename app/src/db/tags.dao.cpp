@@ -15,7 +15,7 @@ std::optional<Tag> getTag(SqlConnection &connection, qint64 id)
 
 Tag createTag(SqlConnection &connection, const Tag &tag)
 {
-    const auto inserted = connection.insert(Tags::info(), without(tag.columns(), u"count"_s), OnConflict::ignore);
+    const auto inserted = connection.insert(Tags::info(), without(Tags::columns(tag), u"count"_s), OnConflict::ignore);
     if (!inserted)
         return tag;
     return getTag(connection, tag.id()).value_or(tag);
@@ -23,7 +23,7 @@ Tag createTag(SqlConnection &connection, const Tag &tag)
 
 void replaceTag(SqlConnection &connection, const Tag &tag)
 {
-    connection.update(Tags::info(), without(tag.columns(), u"id"_s), u"id = ?"_s, {tag.id()});
+    connection.update(Tags::info(), without(Tags::columns(tag), u"id"_s), u"id = ?"_s, {tag.id()});
 }
 
 } // namespace

@@ -2,15 +2,6 @@
 
 using namespace Qt::StringLiterals;
 
-Tag::Tag(qint64 id, QString title, QString lastChange, qint64 changedBy, qint64 count)
-    : m_id(id)
-    , m_title(std::move(title))
-    , m_lastChange(std::move(lastChange))
-    , m_changedBy(changedBy)
-    , m_count(count)
-{
-}
-
 const TableInfo &Tags::info()
 {
     static const TableInfo table{

@@ -1,9 +1,9 @@
 #include "http.history.h"
 
-#include "db/row.json.h"
 #include "globals/dev.global.h"
 #include "http.helper.h"
 #include "json.decode.h"
+#include "row.json.h"
 
 #include <QJsonDocument>
 

@@ -1,11 +1,11 @@
 #include "http.scripture.h"
 
 #include "db/database.h"
-#include "db/row.json.h"
 #include "db/scriptures.dao.h"
 #include "globals/dev.global.h"
 #include "http.helper.h"
 #include "json.decode.h"
+#include "row.json.h"
 #include "shared.calls.h"
 
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "item.with.tags.h"
 
 #include "db/database.h"
-#include "db/json.text.h"
 #include "db/practice.list.dao.h"
-#include "db/row.json.h"
 #include "json.member.h"
+#include "json.text.h"
+#include "row.json.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "json.decode.h"
 
-#include "db/row.json.h"
+#include "row.json.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

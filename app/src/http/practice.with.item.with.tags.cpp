@@ -1,9 +1,9 @@
 #include "practice.with.item.with.tags.h"
 
 #include "db/database.h"
-#include "db/json.text.h"
 #include "db/practice.list.dao.h"
-#include "db/row.json.h"
+#include "json.text.h"
+#include "row.json.h"
 
 namespace {
 

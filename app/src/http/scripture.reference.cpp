@@ -1,8 +1,8 @@
 #include "scripture.reference.h"
 
-#include "db/json.text.h"
-#include "db/row.json.h"
 #include "json.member.h"
+#include "json.text.h"
+#include "row.json.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #include "list.snapshot.h"
 
 #include "db/database.h"
-#include "db/json.text.h"
 #include "db/scriptures.db.h"
 #include "db/snapshot.h"
 #include "http/json.decode.h"
+#include "json.text.h"
 #include "schedule.fold.h"
 #include "user.settings.h"
 #include "waiting.replay.h"

@@ -1,6 +1,6 @@
 #include "user.h"
 
-#include "db/row.json.h"
+#include "row.json.h"
 
 #include <QVariant>
 

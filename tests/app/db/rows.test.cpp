@@ -4,9 +4,9 @@
 #include "db/practicechanges.db.h"
 #include "db/practices.dao.h"
 #include "db/practices.db.h"
-#include "db/row.json.h"
 #include "db/scriptures.db.h"
 #include "db/tags.db.h"
+#include "row.json.h"
 
 #include <QJsonDocument>
 #include <QSet>

@@ -6,7 +6,6 @@
 #include "log_capture.h"
 
 #include "db/database.h"
-#include "db/row.json.h"
 #include "db/scriptures.dao.h"
 #include "http/http.client.h"
 #include "http/http.item.h"
@@ -14,6 +13,7 @@
 #include "http/http.scripture.h"
 #include "http/http.tag.h"
 #include "http/http.user.h"
+#include "row.json.h"
 #include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "storage/storage.service.h"

@@ -1,11 +1,11 @@
 // Reading and writing the wire records: the key rule (camelCase, then
 // PascalCase; strict types), the fallbacks for absent members, and the
 // PascalCase form the application sends.
-#include "db/row.json.h"
 #include "http/item.with.tags.h"
 #include "http/json.decode.h"
 #include "http/practice.with.item.with.tags.h"
 #include "http/scripture.reference.h"
+#include "row.json.h"
 #include "services/user.h"
 
 #include <QJsonArray>

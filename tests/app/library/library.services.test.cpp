@@ -10,10 +10,10 @@
 #include "test_server.h"
 
 #include "db/items.dao.h"
-#include "db/row.json.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.user.h"
+#include "row.json.h"
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/practice.service.h"
