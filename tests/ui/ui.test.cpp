@@ -130,6 +130,21 @@ class UiTest : public QObject
         QVERIFY(m_ui.focusIsOnTopScreen());
     }
 
+    // The last grade's undo bar stands six seconds over the bottom of the
+    // window, where the outcome line shows: the screenshots wait it out.
+    void waitForTheUndoBarToGo()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("undoSnackbarText")), 10000);
+    }
+
+    // "First letters only" switched, its knob given the time to slide over.
+    void switchFirstLetters(TypeScreen *screen, bool on)
+    {
+        QVERIFY(click(QStringLiteral("firstLettersSwitch")));
+        QTRY_COMPARE(screen->firstLetters(), on);
+        QTest::qWait(200);
+    }
+
     // Each word by its first letter, the switch on; halfway, a screenshot.
     void typeFirstLetters(TypeScreen *screen, const QString &shotName)
     {
@@ -525,12 +540,12 @@ private Q_SLOTS:
     void firstLettersThroughTheViews()
     {
         openFirstCardsModeChoice(QString());
+        waitForTheUndoBarToGo();
         QVERIFY(click(QStringLiteral("modeType")));
         QVERIFY(waitForTop<TypeScreen>());
         auto *screen = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
         QVERIFY(!item(QStringLiteral("firstLettersSwitch"))->property("checked").toBool());
-        QVERIFY(click(QStringLiteral("firstLettersSwitch")));
-        QTRY_VERIFY(screen->firstLetters());
+        switchFirstLetters(screen, true);
         QTRY_VERIFY(item(QStringLiteral("typeField"))->hasActiveFocus()); // typing goes on at once
         typeFirstLetters(screen, QStringLiteral("type-first-letters-light"));
         QTRY_VERIFY(!item(QStringLiteral("typeField")));
@@ -543,8 +558,7 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("modeType")));
         QVERIFY(waitForTop<TypeScreen>());
         QVERIFY(item(QStringLiteral("firstLettersSwitch"))->property("checked").toBool());
-        QVERIFY(click(QStringLiteral("firstLettersSwitch")));
-        QTRY_VERIFY(!qobject_cast<TypeScreen *>(NavService::g().navigator()->top())->firstLetters());
+        switchFirstLetters(qobject_cast<TypeScreen *>(NavService::g().navigator()->top()), false);
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();
@@ -653,6 +667,7 @@ private Q_SLOTS:
 
         // Typed once, the hint stays away; a supplied word in the primary
         // colour; then the rest by first letters.
+        waitForTheUndoBarToGo();
         QVERIFY(click(QStringLiteral("modeType")));
         QVERIFY(waitForTop<TypeScreen>());
         auto *type = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
@@ -661,15 +676,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(type->currentWordIndex(), 2, 8000);
         settle();
         shot(QStringLiteral("type-dark"));
-        QVERIFY(click(QStringLiteral("firstLettersSwitch")));
-        QTRY_VERIFY(type->firstLetters());
+        switchFirstLetters(type, true);
         typeFirstLetters(type, QStringLiteral("type-first-letters-dark"));
         QVERIFY(type->timerGivenWords().at(1));
         QTRY_COMPARE(textOf(QStringLiteral("outcomeLine")), typeOutcome(*type));
         settle();
         shot(QStringLiteral("type-first-letters-completed-dark"));
-        QVERIFY(click(QStringLiteral("firstLettersSwitch"))); // off again, as it was
-        QTRY_VERIFY(!type->firstLetters());
+        switchFirstLetters(type, false); // off again, as it was
         QVERIFY(click(QStringLiteral("completedButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();
