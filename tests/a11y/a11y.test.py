@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Drives Kardia through the accessibility tree (AT-SPI), as a screen reader
 user would: sign in with the mailed code, Browse, a tag, an item, Add to
-Practice, and Type to completion. Every control is found by its accessible
-name (and role); on every screen it passes, a focusable control without a
-name fails the test, named by its role and its parents.
+Practice, and Type to completion with the line on how it went. Every control
+is found by its accessible name (and role); on every screen it passes, a
+focusable control without a name fails the test, named by its role and its
+parents.
 
     a11y.test.py KARDIA KARDIA_SERVER
 
@@ -332,6 +333,11 @@ class Journey:
             self.keyboard.type(field, typed[-1])
         completed = self.control("Completed", pyatspi.ROLE_PUSH_BUTTON)
         wait_for("Completed to be enabled", lambda: states(completed).contains(pyatspi.STATE_ENABLED), timeout=15)
+        # The line on how it went, read out by its own text.
+        words = sum(1 for word in passage.split() if normalize(word))
+        wait_for("the outcome line", lambda: any(
+            node.getRole() == pyatspi.ROLE_LABEL and node.name.endswith(f" of {words} words from memory")
+            for node, _ in walk(self.tree.app)))
         self.check("type completed")
         press(completed, "the type screen to close", lambda: not self.tree.find("Type", pyatspi.ROLE_TEXT))
 

@@ -1,4 +1,5 @@
 #include "app.startup.h"
+#include "helpers/first.letter.h"
 #include "helpers/word.helper.h"
 #include "my.app.h"
 #include "platform/platform.h"
@@ -106,6 +107,73 @@ class UiTest : public QObject
     }
     // At the default size, and once more at 1280×800.
     void shot(const QString &name) { QVERIFY(m_ui.shot(name, true)); }
+
+    // "Hide words" from the keyboard (+, = and −) and its buttons, ending
+    // at 1/2 with every other word but one shown as its first letter.
+    void hideHalfTheWords(const QString &mode)
+    {
+        auto *look = qobject_cast<LookScreen *>(NavService::g().navigator()->top());
+        QVERIFY(look);
+        QCOMPARE(textOf(QStringLiteral("hideStepLabel")), QStringLiteral("Off"));
+        QVERIFY(!m_ui.isEnabled(QStringLiteral("hideFewerButton")));
+        typeText(QStringLiteral("+="));
+        QCOMPARE(look->hideStep(), 2);
+        typeText(QStringLiteral("-"));
+        QCOMPARE(look->hideStep(), 1);
+        QVERIFY(click(QStringLiteral("hideMoreButton")));
+        QCOMPARE(look->hideStep(), 2);
+        QCOMPARE(textOf(QStringLiteral("hideStepLabel")), QStringLiteral("1/2"));
+        const QString shown = item(QStringLiteral("karaoke"))->property("text").toString();
+        QVERIFY2(shown.contains(QLatin1String("text-decoration:underline")), qPrintable(shown));
+        settle();
+        shot(QStringLiteral("look-half-hidden-") + mode);
+        QVERIFY(m_ui.focusIsOnTopScreen());
+    }
+
+    // The last grade's undo bar stands six seconds over the bottom of the
+    // window, where the outcome line shows: the screenshots wait it out.
+    void waitForTheUndoBarToGo()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("undoSnackbarText")), 10000);
+    }
+
+    // "First letters only" switched, its knob given the time to slide over.
+    void switchFirstLetters(TypeScreen *screen, bool on)
+    {
+        QVERIFY(click(QStringLiteral("firstLettersSwitch")));
+        QTRY_COMPARE(screen->firstLetters(), on);
+        QTest::qWait(200);
+    }
+
+    // Each word by its first letter, the switch on; halfway, a screenshot.
+    void typeFirstLetters(TypeScreen *screen, const QString &shotName)
+    {
+        const int half = screen->currentWordIndex() + (int(screen->originalWords().size()) - screen->currentWordIndex()) / 2;
+        while (!screen->completed()) {
+            if (screen->currentWordIndex() == half) {
+                settle();
+                shot(shotName);
+            }
+            const int next = screen->currentWordIndex() + 1;
+            typeText(QString(FirstLetter::key(screen->originalWords().at(screen->currentWordIndex()))));
+            QVERIFY(screen->currentWordIndex() >= next);
+        }
+    }
+
+    // The line a finished type run shows: words with a letter or digit, and
+    // of them those the timer did not supply.
+    static QString typeOutcome(const TypeScreen &screen)
+    {
+        int words = 0;
+        int fromMemory = 0;
+        for (qsizetype i = 0; i < screen.originalWords().size(); ++i) {
+            if (FirstLetter::isPunctuationOnly(screen.originalWords().at(i)))
+                continue;
+            ++words;
+            fromMemory += screen.timerGivenWords().at(i) ? 0 : 1;
+        }
+        return QStringLiteral("%1 of %2 words from memory").arg(fromMemory).arg(words);
+    }
 
     void shootRootTabs(const QString &mode)
     {
@@ -311,6 +379,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
         settle();
         shot(QStringLiteral("look-light"));
+        hideHalfTheWords(QStringLiteral("light"));
         // "Completed" unlocks once the reading time has passed.
         QVERIFY(!item(QStringLiteral("completedButton"))->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("completedButton"))->isEnabled(), 15000);
@@ -422,6 +491,7 @@ private Q_SLOTS:
             QVERIFY(click(correctTile(screen)->objectName()));
             QTRY_COMPARE(screen->currentWordIndex(), next);
         }
+        QCOMPARE(textOf(QStringLiteral("outcomeLine")), QStringLiteral("Placed without corrections"));
         settle();
         shot(QStringLiteral("rearrange-completed-light"));
         QVERIFY(click(QStringLiteral("completedButton")));
@@ -455,9 +525,41 @@ private Q_SLOTS:
         while (!screen->completed())
             typeText(WordService::normalize(screen->originalWords().at(screen->currentWordIndex())));
         QTRY_VERIFY(!item(QStringLiteral("typeField")));
+        QCOMPARE(textOf(QStringLiteral("outcomeLine")), typeOutcome(*screen));
         settle();
         shot(QStringLiteral("type-completed-light"));
         QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+        NavService::g().backUntil();
+        settle();
+    }
+
+    // "First letters only" on: each word from its first letter; the
+    // outcome line once done; the switch remembered at the next opening,
+    // and switched off there.
+    void firstLettersThroughTheViews()
+    {
+        openFirstCardsModeChoice(QString());
+        waitForTheUndoBarToGo();
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        auto *screen = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
+        QVERIFY(!item(QStringLiteral("firstLettersSwitch"))->property("checked").toBool());
+        switchFirstLetters(screen, true);
+        QTRY_VERIFY(item(QStringLiteral("typeField"))->hasActiveFocus()); // typing goes on at once
+        typeFirstLetters(screen, QStringLiteral("type-first-letters-light"));
+        QTRY_VERIFY(!item(QStringLiteral("typeField")));
+        QCOMPARE(textOf(QStringLiteral("outcomeLine")), typeOutcome(*screen));
+        settle();
+        shot(QStringLiteral("type-first-letters-completed-light"));
+        QVERIFY(click(QStringLiteral("completedButton")));
+        waitForRoute(QStringLiteral("/practiceScreen"));
+
+        QVERIFY(click(QStringLiteral("modeType")));
+        QVERIFY(waitForTop<TypeScreen>());
+        QVERIFY(item(QStringLiteral("firstLettersSwitch"))->property("checked").toBool());
+        switchFirstLetters(qobject_cast<TypeScreen *>(NavService::g().navigator()->top()), false);
+        QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();
         settle();
@@ -505,6 +607,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<LookScreen *>(NavService::g().navigator()->top()));
         settle();
         shot(QStringLiteral("look-dark"));
+        hideHalfTheWords(QStringLiteral("dark"));
         QVERIFY(click(QStringLiteral("laterButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         QVERIFY(click(QStringLiteral("modeSpeak")));
@@ -542,10 +645,29 @@ private Q_SLOTS:
         settle();
         shot(QStringLiteral("rearrange-hint-dark"));
         shootFocusOn(correctTile(screen)->objectName(), QStringLiteral("focus-tile-dark"));
-        QVERIFY(click(QStringLiteral("laterButton")));
+
+        // One tile out of turn, then each in order: one correction.
+        for (int row = 0; row < screen->tiles()->count(); ++row) {
+            if (!screen->tiles()->isCorrect(row)) {
+                QVERIFY(click(QStringLiteral("tile%1").arg(row)));
+                break;
+            }
+        }
+        QCOMPARE(screen->corrections(), 1);
+        while (!screen->completed()) {
+            const int next = screen->currentWordIndex() + 1;
+            QVERIFY(click(correctTile(screen)->objectName()));
+            QTRY_COMPARE(screen->currentWordIndex(), next);
+        }
+        QCOMPARE(textOf(QStringLiteral("outcomeLine")), QStringLiteral("Placed with 1 correction"));
+        settle();
+        shot(QStringLiteral("rearrange-completed-dark"));
+        QVERIFY(click(QStringLiteral("completedButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
 
-        // Typed once, the hint stays away; a supplied word in the primary colour.
+        // Typed once, the hint stays away; a supplied word in the primary
+        // colour; then the rest by first letters.
+        waitForTheUndoBarToGo();
         QVERIFY(click(QStringLiteral("modeType")));
         QVERIFY(waitForTop<TypeScreen>());
         auto *type = qobject_cast<TypeScreen *>(NavService::g().navigator()->top());
@@ -554,7 +676,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(type->currentWordIndex(), 2, 8000);
         settle();
         shot(QStringLiteral("type-dark"));
-        QVERIFY(click(QStringLiteral("laterButton")));
+        switchFirstLetters(type, true);
+        typeFirstLetters(type, QStringLiteral("type-first-letters-dark"));
+        QVERIFY(type->timerGivenWords().at(1));
+        QTRY_COMPARE(textOf(QStringLiteral("outcomeLine")), typeOutcome(*type));
+        settle();
+        shot(QStringLiteral("type-first-letters-completed-dark"));
+        switchFirstLetters(type, false); // off again, as it was
+        QVERIFY(click(QStringLiteral("completedButton")));
         waitForRoute(QStringLiteral("/practiceScreen"));
         NavService::g().backUntil();
         settle();

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// Type: the text word by word from memory; the words taken so far above.
+// Type: the text word by word from memory, or by each word's first letter;
+// the words taken so far above.
 ScreenPage {
     id: root
 
@@ -21,6 +22,18 @@ ScreenPage {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 16
+
+        LabelledSwitch {
+            objectName: "firstLettersSwitch"
+            Layout.fillWidth: true
+            text: "First letters only"
+            checked: root.screen.firstLetters
+            focusPolicy: Qt.TabFocus
+            onToggled: {
+                root.screen.firstLetters = checked
+                field.forceActiveFocus()
+            }
+        }
 
         // The words taken so far; supplied ones in the primary colour.
         Rectangle {

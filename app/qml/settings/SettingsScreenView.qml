@@ -12,36 +12,6 @@ ScreenPage {
 
     header: UserAppBar { title: root.title; screen: root.screen }
 
-    // A Material 3 switch: filled track when on, outlined when off.
-    component M3Switch: SwitchDelegate {
-        id: control
-        Layout.fillWidth: true
-        Accessible.name: text
-        FocusRing { shown: control.visualFocus; gap: 0 }
-
-        indicator: Rectangle {
-            x: control.width - width - control.rightPadding
-            y: (control.height - height) / 2
-            implicitWidth: 52
-            implicitHeight: 32
-            radius: height / 2
-            color: control.checked ? Theme.primary : Theme.surfaceContainerHighest
-            border.width: control.checked ? 0 : 2
-            border.color: Theme.outline
-
-            Rectangle {
-                readonly property int size: control.checked ? 24 : 16
-                width: size
-                height: size
-                radius: size / 2
-                anchors.verticalCenter: parent.verticalCenter
-                x: control.checked ? parent.width - width - 4 : 8
-                color: control.checked ? Theme.onPrimary : Theme.outline
-                Behavior on x { NumberAnimation { duration: 120 } }
-            }
-        }
-    }
-
     component SectionLabel: Label {
         Layout.fillWidth: true
         Layout.topMargin: 16
@@ -66,8 +36,9 @@ ScreenPage {
             width: parent.width
             spacing: 0
 
-            M3Switch {
+            LabelledSwitch {
                 objectName: "darkModeSwitch"
+                Layout.fillWidth: true
                 text: qsTr("Dark Mode")
                 checked: root.screen.isDarkMode
                 onToggled: root.screen.setDarkMode(checked)

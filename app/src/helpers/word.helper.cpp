@@ -17,19 +17,27 @@ bool isSpace(char16_t c)
 
 } // namespace
 
-QStringList WordService::getBySpace(const QString &text)
+QList<WordService::Span> WordService::spansBySpace(const QString &text)
 {
-    QStringList words;
+    QList<Span> spans;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool boundary = i == text.size() || isSpace(text.at(i).unicode());
         if (boundary && start >= 0) {
-            words.append(text.mid(start, i - start));
+            spans.append({start, i - start});
             start = -1;
         } else if (!boundary && start < 0) {
             start = i;
         }
     }
+    return spans;
+}
+
+QStringList WordService::getBySpace(const QString &text)
+{
+    QStringList words;
+    for (const Span &span : spansBySpace(text))
+        words.append(text.mid(span.start, span.length));
     return words;
 }
 

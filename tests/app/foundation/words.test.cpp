@@ -1,3 +1,4 @@
+#include "helpers/first.letter.h"
 #include "helpers/string.helper.h"
 #include "helpers/word.helper.h"
 
@@ -48,6 +49,45 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(QString, normalized);
         QCOMPARE(WordService::normalize(word), normalized);
+    }
+
+    // The letter each word is known by, where it stands and where its last
+    // letter or digit stands; "" for punctuation only.
+    void firstLetter_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("plain") << QStringLiteral("beginning,") << QStringLiteral("b") << 0 << 8;
+        QTest::newRow("capital") << QStringLiteral("LORD") << QStringLiteral("l") << 0 << 3;
+        QTest::newRow("apostrophe before") << QStringLiteral("'Tis") << QStringLiteral("t") << 1 << 3;
+        QTest::newRow("curly quote before") << QStringLiteral("\u201CBehold,") << QStringLiteral("b") << 1 << 6;
+        QTest::newRow("quote and bracket") << QStringLiteral("\"(Selah)\"") << QStringLiteral("s") << 2 << 6;
+        QTest::newRow("apostrophe inside") << QStringLiteral("don't") << QStringLiteral("d") << 0 << 4;
+        QTest::newRow("chapter and verse") << QStringLiteral("3:16") << QStringLiteral("3") << 0 << 3;
+        QTest::newRow("thousands") << QStringLiteral("144,000") << QStringLiteral("1") << 0 << 6;
+        QTest::newRow("hyphenated") << QStringLiteral("well-being") << QStringLiteral("w") << 0 << 9;
+        QTest::newRow("one letter") << QStringLiteral("I") << QStringLiteral("i") << 0 << 0;
+        QTest::newRow("one letter, comma") << QStringLiteral("a,") << QStringLiteral("a") << 0 << 0;
+        QTest::newRow("accent dropped") << QStringLiteral("\u00C9lie") << QStringLiteral("e") << 0 << 3;
+        QTest::newRow("dash only") << QStringLiteral("\u2014") << QString() << -1 << -1;
+        QTest::newRow("punctuation only") << QStringLiteral("...!") << QString() << -1 << -1;
+        QTest::newRow("empty") << QString() << QString() << -1 << -1;
+    }
+
+    void firstLetter()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, key);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QCOMPARE(FirstLetter::key(word).isNull() ? QString() : QString(FirstLetter::key(word)), key);
+        QCOMPARE(FirstLetter::position(word), first);
+        QCOMPARE(FirstLetter::lastPosition(word), last);
+        QCOMPARE(FirstLetter::isPunctuationOnly(word), key.isEmpty());
+        if (!key.isEmpty()) // typed in either case, the key is the same
+            QCOMPARE(FirstLetter::keyOf(word.at(first).toUpper()), FirstLetter::key(word));
     }
 
     void levenshtein_data()

@@ -14,6 +14,8 @@
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 class ModeFixture
@@ -36,6 +38,7 @@ public:
     {
         startShell();
         startRun();
+        m_server.clearRequests();
         gi.registerSingleton(std::make_unique<PracticeService>());
         stack().push(QStringLiteral("/rootScreen"), stack().build(QStringLiteral("/rootScreen"), {}));
         // The Practice tab's first load ends before the test goes on, so no
@@ -87,6 +90,17 @@ public:
         for (const PracticeChange &row : rows)
             grades << row.schedule().grade;
         return grades;
+    }
+
+    // The grade events the server was sent, in order.
+    QList<QJsonObject> gradesSent() const
+    {
+        QList<QJsonObject> events;
+        for (const FaultServer::Request &request : m_server.requests()) {
+            if (request.path == "practice/Grade")
+                events.append(QJsonDocument::fromJson(request.body).object());
+        }
+        return events;
     }
 
 private:

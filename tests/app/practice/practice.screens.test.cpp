@@ -1,6 +1,7 @@
 // The practice screens through their C++ classes: the list, its row actions,
-// the mode choice, the word highlighting and reading time, look over and
-// record (with a recorder double), and the copyright notice.
+// the mode choice, the word highlighting and reading time, look over (with
+// its hidden words) and record (with a recorder double), and the copyright
+// notice.
 #include "blocking_wait.h"
 #include "db.fixture.h"
 #include "fake_audio_recorder.h"
@@ -16,6 +17,7 @@
 #include "helpers/frame.scheduler.h"
 #include "http/http.client.h"
 #include "platform/paths.h"
+#include "screens/practice/fading.cues.h"
 #include "screens/practice/karaoke.text.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.items.screen.h"
@@ -28,6 +30,8 @@
 #include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -331,6 +335,45 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
     }
 
+    // "Hide words" goes off, 1/4, 1/2, 3/4, all but first letters and no
+    // further either way, hiding the words chosen for this item; it stays a
+    // look over, read in the same time and done without a recall.
+    void lookHidesWordsInSteps()
+    {
+        const QString text = QStringLiteral("In the beginning God created the heaven and the earth.");
+        LookScreen *screen = open(std::make_unique<LookScreen>(listed(12, text)));
+        const auto readingTime = screen->readingTime();
+        QCOMPARE(screen->hideStep(), 0);
+        QCOMPARE(screen->hideStepLabel(), QStringLiteral("Off"));
+        QVERIFY(screen->hiddenWords().isEmpty());
+        QVERIFY(!screen->canHideFewer());
+        QSignalSpy changed(screen, &LookScreen::hideStepChanged);
+        screen->hideFewer();
+        QCOMPARE(changed.size(), 0);
+
+        const QStringList labels{"1/4", "1/2", "3/4", "All but first letters"};
+        for (int step = 1; step <= FadingCues::lastStep; ++step) {
+            QVERIFY(screen->canHideMore());
+            screen->hideMore();
+            QCOMPARE(screen->hideStep(), step);
+            QCOMPARE(screen->hideStepLabel(), labels.at(step - 1));
+            QCOMPARE(screen->hiddenWords(), FadingCues::hiddenWords(12, WordService::getBySpace(text), step));
+            QVERIFY(screen->canHideFewer());
+        }
+        QCOMPARE(screen->hiddenWords().size(), 10);
+        QVERIFY(!screen->canHideMore());
+        screen->hideMore();
+        QCOMPARE(changed.size(), FadingCues::lastStep);
+        screen->hideFewer();
+        QCOMPARE(screen->hideStep(), FadingCues::lastStep - 1);
+        QCOMPARE(screen->readingTime(), readingTime);
+
+        screen->setReadingTime(0ms);
+        FrameScheduler::instance().frameDrawn();
+        QTRY_VERIFY(screen->completed());
+        QCOMPARE(screen->outcome(), QString());
+    }
+
     void readLaterWritesNothing()
     {
         const ItemWithTags item = listed(9, QStringLiteral("a b c d e"));
@@ -372,6 +415,7 @@ private Q_SLOTS:
         QPointer<ReadingModeScreen> screen = open(std::move(made));
         FrameScheduler::instance().frameDrawn();
         QTRY_VERIFY(screen->completed());
+        QCOMPARE(screen->outcome(), QString());
 
         screen->_done();
 
@@ -389,6 +433,13 @@ private Q_SLOTS:
         QCOMPARE(schedule, Practice(0, 10, expected));
         QCOMPARE(practice().getItem(10)->practice, schedule);
         QTRY_VERIFY(serverGot("POST", "practice/Grade"));
+        // Study: no line on the screen, and no recall in the event.
+        const auto sent = std::find_if(m_server.requests().cbegin(), m_server.requests().cend(),
+                                       [](const auto &r) { return r.path == "practice/Grade"; });
+        const QJsonObject event = QJsonDocument::fromJson(sent->body).object();
+        QCOMPARE(event.value(QStringLiteral("grade")).toInt(), grade);
+        QVERIFY(!event.contains(QStringLiteral("recall")));
+        QVERIFY(!event.contains(QStringLiteral("detail")));
     }
 
     // The file lies in the data folder, named by the start time in milliseconds.

@@ -1,6 +1,7 @@
 // The rearrange mode through its screen class: the shuffle, placing by tap
-// and by drop, duplicate words, the hint, the instruction dialog across
-// openings, grading, and texts without words.
+// and by drop, corrections, duplicate words, the hint, the instruction
+// dialog across openings, what a run reports, grading, and texts without
+// words.
 #include "mode.fixture.h"
 
 #include "helpers/frame.scheduler.h"
@@ -103,33 +104,39 @@ private Q_SLOTS:
 
     // Steps "tap:WORD" and "drop:WORD" act on the first tile with that word.
     // Before the last step the hint is showing: a placement hides it and
-    // starts the timer again; a wrong move leaves both as they are.
+    // starts the timer again; a wrong move leaves both as they are, and
+    // counts as a correction.
     void placing_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("arranged");
+        QTest::addColumn<int>("corrections");
 
         const QString genesis = QStringLiteral("In the beginning");
-        QTest::newRow("tap the next word") << genesis << QStringList{"tap:In"} << QStringList{"In"};
-        QTest::newRow("tap another word") << genesis << QStringList{"tap:beginning"} << QStringList{};
-        QTest::newRow("drop the next word") << genesis << QStringList{"drop:In"} << QStringList{"In"};
-        QTest::newRow("drop another word") << genesis << QStringList{"drop:the"} << QStringList{};
+        QTest::newRow("tap the next word") << genesis << QStringList{"tap:In"} << QStringList{"In"} << 0;
+        QTest::newRow("tap another word") << genesis << QStringList{"tap:beginning"} << QStringList{} << 1;
+        QTest::newRow("drop the next word") << genesis << QStringList{"drop:In"} << QStringList{"In"} << 0;
+        QTest::newRow("drop another word") << genesis << QStringList{"drop:the"} << QStringList{} << 1;
         QTest::newRow("taps and drops to the end")
-            << genesis << QStringList{"drop:In", "tap:the", "drop:beginning"} << QStringList{"In", "the", "beginning"};
-        QTest::newRow("case counts") << "The cat and the dog" << QStringList{"tap:the"} << QStringList{};
+            << genesis << QStringList{"drop:In", "tap:the", "drop:beginning"} << QStringList{"In", "the", "beginning"} << 0;
+        QTest::newRow("case counts") << "The cat and the dog" << QStringList{"tap:the"} << QStringList{} << 1;
         QTest::newRow("the other case") << "The cat and the dog" << QStringList{"tap:The", "drop:cat", "tap:and", "drop:dog"}
-                                        << QStringList{"The", "cat", "and"};
-        QTest::newRow("punctuation counts") << "earth. and earth" << QStringList{"drop:earth"} << QStringList{};
-        QTest::newRow("with its punctuation") << "earth. and earth" << QStringList{"tap:earth."} << QStringList{"earth."};
+                                        << QStringList{"The", "cat", "and"} << 1;
+        QTest::newRow("punctuation counts") << "earth. and earth" << QStringList{"drop:earth"} << QStringList{} << 1;
+        QTest::newRow("with its punctuation") << "earth. and earth" << QStringList{"tap:earth."} << QStringList{"earth."}
+                                              << 0;
         QTest::newRow("duplicates") << "holy holy holy" << QStringList{"tap:holy", "drop:holy", "tap:holy"}
-                                    << QStringList{"holy", "holy", "holy"};
+                                    << QStringList{"holy", "holy", "holy"} << 0;
+        QTest::newRow("wrong twice, then right") << genesis << QStringList{"drop:the", "tap:beginning", "tap:In"}
+                                                 << QStringList{"In"} << 2;
     }
     void placing()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, steps);
         QFETCH(QStringList, arranged);
+        QFETCH(int, corrections);
         RearrangeScreen *screen = open(3, text);
         QAbstractItemModelTester tester(screen->tiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -157,6 +164,63 @@ private Q_SLOTS:
         }
         QCOMPARE(screen->arrangedWords(), arranged);
         QCOMPARE(screen->completed(), arranged.size() == screen->words().size());
+        QCOMPARE(screen->corrections(), corrections);
+        // No tile there: nothing offered, nothing to correct.
+        screen->tapTile(-1);
+        screen->dropTile(int(screen->shuffledWords().size()));
+        QCOMPARE(screen->corrections(), corrections);
+    }
+
+    // What a finished run reports, on the screen and in the grade event:
+    // recall = max(0, 1 − corrections / words).
+    void outcome_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("corrections");
+        QTest::addColumn<double>("recall");
+        QTest::addColumn<QString>("line");
+
+        const QString genesis = QStringLiteral("In the beginning God");
+        QTest::newRow("without corrections") << genesis << QStringList{"tap:In", "drop:the", "tap:beginning", "tap:God"}
+                                             << 0 << 1.0 << "Placed without corrections";
+        QTest::newRow("one correction") << genesis << QStringList{"tap:In", "tap:God", "tap:the", "tap:beginning", "drop:God"}
+                                        << 1 << 0.75 << "Placed with 1 correction";
+        QTest::newRow("three corrections")
+            << genesis << QStringList{"drop:God", "tap:the", "tap:In", "tap:the", "drop:God", "drop:beginning", "tap:God"}
+            << 3 << 0.25 << "Placed with 3 corrections";
+        QTest::newRow("more corrections than words") << QStringLiteral("a b")
+                                                     << QStringList{"tap:b", "drop:b", "tap:b", "tap:a", "tap:b"}
+                                                     << 3 << 0.0 << "Placed with 3 corrections";
+    }
+    void outcome()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QFETCH(int, corrections);
+        QFETCH(double, recall);
+        QFETCH(QString, line);
+        RearrangeScreen *screen = open(12, text);
+        for (const QString &step : steps) {
+            QCOMPARE(screen->outcome(), QString());
+            const int row = rowOf(*screen, step.section(QLatin1Char(':'), 1));
+            if (step.startsWith(QStringLiteral("tap:")))
+                screen->tapTile(row);
+            else
+                screen->dropTile(row);
+        }
+        QVERIFY(screen->completed());
+        QCOMPARE(screen->outcome(), line);
+        RecallDetail detail;
+        detail.words = screen->words().size();
+
+        screen->_done();
+        QTRY_COMPARE(m_fixture.gradesSent().size(), 1);
+        const QJsonObject event = m_fixture.gradesSent().first();
+        QCOMPARE(event.value(QStringLiteral("grade")).toInt(), 4);
+        QCOMPARE(event.value(QStringLiteral("recall")).toDouble(), recall);
+        detail.corrections = corrections;
+        QCOMPARE(RecallDetail::fromJson(event.value(QStringLiteral("detail"))), detail);
     }
 
     // Every tile with the next word's text is correct and lit by the hint;

@@ -1,6 +1,7 @@
 // The speak screen through its C++ class with a recogniser double: following
-// a transcript word by word, supplying words, restarts, stop, closing, grading;
-// and the passage vocabulary the real recogniser builds its search from.
+// a transcript word by word, supplying words, restarts, stop, closing, what a
+// run reports, grading; and the passage vocabulary the real recogniser
+// builds its search from.
 #include "fake_speech_recognizer.h"
 #include "log_capture.h"
 #include "mode.fixture.h"
@@ -329,6 +330,66 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screen->completed(), 3000);
         m_speech->result(QStringLiteral("anything"), true);
         QCOMPARE(screen->matchedWordCount(), 0);
+    }
+
+    // What a finished run reports, on the screen and in the grade event:
+    // words the timer supplied, those followed while the hint showed and
+    // the one that was next when it was shown are not from memory; a dash
+    // is no word. Steps: a transcript heard, "timeout" or "hint" (toggled).
+    void outcome_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("fromMemory");
+        QTest::addColumn<QString>("line");
+
+        const QString genesis = QStringLiteral("In the beginning God created");
+        QTest::newRow("perfect run") << genesis << QStringList{"in the beginning god created"} << 5 << 5
+                                     << "5 of 5 words from memory";
+        QTest::newRow("a word from the timer") << genesis << QStringList{"timeout", "the beginning god created"} << 5
+                                               << 4 << "4 of 5 words from memory";
+        QTest::newRow("the hint throughout") << genesis << QStringList{"hint", "in the beginning god created"} << 5
+                                             << 0 << "0 of 5 words from memory";
+        QTest::newRow("the hint shown, then hidden")
+            << genesis << QStringList{"in the", "hint", "hint", "in the beginning god created"} << 5 << 4
+            << "4 of 5 words from memory";
+        QTest::newRow("the timer under the hint")
+            << genesis << QStringList{"hint", "timeout", "hint", "the beginning god created"} << 5 << 3
+            << "3 of 5 words from memory";
+        QTest::newRow("a dash is no word") << QStringLiteral("Amen \u2014 amen")
+                                           << QStringList{"amen", "timeout", "amen amen"} << 2 << 2
+                                           << "2 of 2 words from memory";
+    }
+    void outcome()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QFETCH(int, words);
+        QFETCH(int, fromMemory);
+        QFETCH(QString, line);
+        SpeakScreen *screen = open(ModeFixture::listed(12, text), false, 1h);
+        for (const QString &step : steps) {
+            QCOMPARE(screen->outcome(), QString());
+            if (step == QStringLiteral("hint"))
+                screen->toggleHint();
+            else if (step == QStringLiteral("timeout"))
+                screen->_onWordTimeout();
+            else
+                screen->_onResult(SpeechResult{{step}, false});
+        }
+        QVERIFY(screen->completed());
+        QCOMPARE(screen->outcome(), line);
+
+        screen->_done();
+        QTRY_COMPARE(m_fixture.gradesSent().size(), 1);
+        const QJsonObject event = m_fixture.gradesSent().first();
+        QCOMPARE(event.value(QStringLiteral("grade")).toInt(), 5);
+        QCOMPARE(event.value(QStringLiteral("recall")).toDouble(), double(fromMemory) / words);
+        RecallDetail detail;
+        detail.words = words;
+        detail.fromMemory = fromMemory;
+        QCOMPARE(RecallDetail::fromJson(event.value(QStringLiteral("detail"))), detail);
     }
 
     void hintToggles()

@@ -1,10 +1,13 @@
-// The type mode through its screen class (a table of keystroke sequences,
-// the word timer, the hint, grading, texts without words) and once through
-// the real text field offscreen.
+// The type mode through its screen class (tables of keystroke sequences in
+// full words and by first letters, the word timer, the hint, what a run
+// reports, grading, texts without words, the switch kept per user) and once
+// through the real text field offscreen.
 #include "mode.fixture.h"
 
 #include "screens/practice/practice.screen.h"
 #include "screens/practice/type.screen.h"
+#include "services/authenticated.service.h"
+#include "services/user.preferences.h"
 #include "storage/storage.service.h"
 
 #include <QElapsedTimer>
@@ -85,6 +88,7 @@ private Q_SLOTS:
     {
         m_fixture.newRun();
         StorageService::box().remove(TypeScreen::hasTypedKey);
+        StorageContainer::open(QLatin1String(UserPreferences::containerName))->erase();
     }
     void cleanup() { m_fixture.closeScreens(); }
     void cleanupTestCase() { m_fixture.end(); }
@@ -130,9 +134,12 @@ private Q_SLOTS:
         QTest::newRow("surrounding spaces trimmed") << "God" << QStringList{" g "} << " g " << 3 << "" << "g" << true << "0" << true;
         QTest::newRow("a cursor move checks again")
             << "God" << QStringList{"Go", "Go|1"} << "Go" << 1 << "" << "go" << true << "0" << true;
-        QTest::newRow("a dash takes no letter") << "— amen" << QStringList{"a"} << "" << 0 << "" << "" << false << "00" << true;
-        QTest::newRow("a dash is supplied")
-            << "— amen" << QStringList{"a", "timeout"} << "" << 0 << "—" << "" << true << "10" << true;
+        QTest::newRow("a dash is typed for the user")
+            << "— amen" << QStringList{"a"} << "a" << 1 << "—" << "a" << true << "00" << true;
+        QTest::newRow("a dash after a word comes with it")
+            << "Amen — amen" << QStringList{"amen"} << "" << 0 << "Amen —" << "" << true << "000" << true;
+        QTest::newRow("a dash after a supplied word")
+            << "Amen — amen" << QStringList{"timeout"} << "" << 0 << "Amen —" << "" << true << "100" << false;
         QTest::newRow("the timer supplies every word")
             << "a b c" << QStringList{"timeout", "timeout", "timeout"} << "" << 0 << "a b c" << "" << false << "111" << false;
         QTest::newRow("typed, supplied, typed")
@@ -239,36 +246,187 @@ private Q_SLOTS:
         QCOMPARE(ModeFixture::gradesGiven(), grades);
     }
 
-    // Nothing to type: completed from the start, with no timer and the input
-    // ignored. A lone dash is one word, refusing letters until it is
-    // supplied. Either way the screen can be left.
+    // Nothing to type, or only punctuation: completed from the start, with
+    // the punctuation typed for the user, no timer, the input ignored, and
+    // the grade given as for study, with no recall.
     void textsWithoutLetters_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("later");
-        QTest::newRow("empty, completed") << "" << false;
-        QTest::newRow("blank, completed") << "  \n " << false;
-        QTest::newRow("a dash, later") << "—" << true;
-        QTest::newRow("a dash, supplied") << "—" << false;
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "  \n ";
+        QTest::newRow("a dash") << "—";
+        QTest::newRow("dashes and dots") << "— … —";
     }
     void textsWithoutLetters()
     {
         QFETCH(QString, text);
-        QFETCH(bool, later);
         TypeScreen *screen = open(7, text);
-        const bool words = !screen->originalWords().isEmpty();
-        QCOMPARE(screen->completed(), !words);
-        QCOMPARE(screen->wordTimerActive(), words);
+        QVERIFY(screen->completed());
+        QVERIFY(!screen->wordTimerActive());
+        QCOMPARE(screen->typedText(), screen->originalWords().join(QLatin1Char(' ')));
         screen->input()->setValue(QStringLiteral("a"), 1);
-        QCOMPARE(screen->input()->text(), words ? QString() : QStringLiteral("a"));
-        QCOMPARE(screen->typedText(), QString());
-        if (!later)
-            screen->_onWordTimeout();
-        QCOMPARE(screen->typedText(), words && !later ? text : QString());
-        QCOMPARE(screen->completed(), !later);
+        QCOMPARE(screen->input()->text(), QStringLiteral("a"));
+        QCOMPARE(screen->outcome(), QString());
         screen->_done();
         QTRY_COMPARE(stack().depth(), 1);
-        QCOMPARE(ModeFixture::gradesGiven(), later ? QList<int>{} : QList<int>{6});
+        QCOMPARE(ModeFixture::gradesGiven(), QList<int>{6});
+        QTRY_COMPARE(m_fixture.gradesSent().size(), 1);
+        QVERIFY(!m_fixture.gradesSent().first().contains(QStringLiteral("recall")));
+        QVERIFY(!m_fixture.gradesSent().first().contains(QStringLiteral("detail")));
+    }
+
+    // First letters only: each letter or digit typed must be the next word's
+    // first, in either case; the word then appears whole. A wrong one is
+    // undone as in full words; punctuation typed is neither taken nor
+    // undone, and punctuation in the text is typed for the user.
+    void firstLetters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("given");
+
+        QTest::newRow("a word from its first letter") << "God is" << QStringList{"g"} << "" << "God" << "00";
+        QTest::newRow("a capital") << "God is" << QStringList{"G", "I"} << "" << "God is" << "00";
+        QTest::newRow("a wrong letter undone") << "God is" << QStringList{"x"} << "" << "" << "00";
+        QTest::newRow("the whole word is no first letter") << "God is" << QStringList{"go"} << "" << "God" << "00";
+        QTest::newRow("an apostrophe stays") << "'Tis so" << QStringList{"'"} << "'" << "" << "00";
+        QTest::newRow("apostrophe before the word") << "'Tis so" << QStringList{"'", "'t"} << "" << "'Tis" << "00";
+        QTest::newRow("quotes before the word") << "“Behold,” he said" << QStringList{"b", "h"} << ""
+                                                << "“Behold,” he" << "000";
+        QTest::newRow("numbers by their first digit") << "John 3:16 and 144,000" << QStringList{"j", "3", "a", "1"}
+                                                      << "" << "John 3:16 and 144,000" << "0000";
+        QTest::newRow("not the second digit") << "John 3:16" << QStringList{"j", "1"} << "" << "John" << "00";
+        QTest::newRow("hyphenated, one word") << "well-being abides" << QStringList{"w", "a"} << ""
+                                              << "well-being abides" << "00";
+        QTest::newRow("one-letter words") << "I am a man" << QStringList{"i", "a", "a", "m"} << ""
+                                          << "I am a man" << "0000";
+        QTest::newRow("punctuation in the text typed for the user")
+            << "Amen — so be it" << QStringList{"a"} << "" << "Amen —" << "00000";
+        QTest::newRow("an accent is no other letter") << "Élie came" << QStringList{"e"} << "" << "Élie" << "00";
+        QTest::newRow("several at once") << "God is love" << QStringList{"gil"} << "" << "God is love" << "000";
+        QTest::newRow("wrong after right") << "God is love" << QStringList{"gx"} << "" << "God" << "000";
+        QTest::newRow("the timer still supplies") << "God is love" << QStringList{"g", "timeout", "l"} << ""
+                                                  << "God is love" << "010";
+    }
+    void firstLetters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, given);
+
+        TypeScreen *screen = open(9, text);
+        screen->setWordDelay(longDelay);
+        screen->setFirstLetters(true);
+        for (const QString &step : steps)
+            runStep(*screen, step);
+        QCOMPARE(screen->input()->text(), field);
+        QCOMPARE(screen->typedText(), typed);
+        QCOMPARE(screen->timerGivenWords(), flags(given));
+        QCOMPARE(screen->completed(), screen->currentWordIndex() == screen->originalWords().size());
+        QCOMPARE(screen->wordTimerActive(), !screen->completed());
+    }
+
+    // What a finished run reports, on the screen and in the grade event:
+    // the words with a letter or digit, and of them those the timer did not
+    // supply.
+    void outcome_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("firstLetters");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("fromMemory");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("perfect run") << "In the beginning" << false << QStringList{"in", "the", "beginning"} << 3 << 3
+                                     << "3 of 3 words from memory";
+        QTest::newRow("a word from the timer") << "In the beginning" << false << QStringList{"in", "timeout", "beginning"}
+                                               << 3 << 2 << "2 of 3 words from memory";
+        QTest::newRow("every word from the timer") << "In the beginning" << false
+                                                   << QStringList{"timeout", "timeout", "timeout"} << 3 << 0
+                                                   << "0 of 3 words from memory";
+        QTest::newRow("a dash is no word") << "Amen — amen" << false << QStringList{"amen", "amen"} << 2 << 2
+                                           << "2 of 2 words from memory";
+        QTest::newRow("first letters, perfect") << "'Tis 3:16, well-being — I a" << true
+                                                << QStringList{"t", "3", "w", "i", "a"} << 5 << 5
+                                                << "5 of 5 words from memory";
+        QTest::newRow("first letters, a mistake and the timer") << "God is love" << true
+                                                                << QStringList{"g", "x", "timeout", "l"} << 3 << 2
+                                                                << "2 of 3 words from memory";
+        QTest::newRow("first letters from the second word") << "God is love" << false
+                                                            << QStringList{"god", "first letters", "i", "l"} << 3 << 3
+                                                            << "3 of 3 words from memory";
+    }
+    void outcome()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, firstLetters);
+        QFETCH(QStringList, steps);
+        QFETCH(int, words);
+        QFETCH(int, fromMemory);
+        QFETCH(QString, line);
+
+        TypeScreen *screen = open(10, text);
+        screen->setWordDelay(longDelay);
+        screen->setFirstLetters(firstLetters);
+        for (const QString &step : steps) {
+            QCOMPARE(screen->outcome(), QString()); // nothing to say before the end
+            if (step == QStringLiteral("first letters"))
+                screen->setFirstLetters(true);
+            else
+                runStep(*screen, step);
+        }
+        QVERIFY(screen->completed());
+        QCOMPARE(screen->outcome(), line);
+
+        screen->_done();
+        QTRY_COMPARE(m_fixture.gradesSent().size(), 1);
+        const QJsonObject event = m_fixture.gradesSent().first();
+        QCOMPARE(event.value(QStringLiteral("grade")).toInt(), 6);
+        QCOMPARE(event.value(QStringLiteral("recall")).toDouble(), double(fromMemory) / words);
+        RecallDetail detail;
+        detail.words = words;
+        detail.fromMemory = fromMemory;
+        detail.firstLetters = firstLetters || steps.contains(QStringLiteral("first letters"));
+        QCOMPARE(RecallDetail::fromJson(event.value(QStringLiteral("detail"))), detail);
+    }
+
+    // The switch is each user's own and kept on disk; switching it starts
+    // the word under way afresh.
+    void firstLettersKeptPerUser()
+    {
+        const auto reopened = [this](const ItemWithTags &item) {
+            TypeScreen *screen = ModeFixture::open(std::make_unique<TypeScreen>(item));
+            const bool on = screen->firstLetters();
+            screen->_done(); // not completed: leaves without a grade
+            [&] { QTRY_COMPARE(stack().depth(), 1); }();
+            return on;
+        };
+        AuthenticatedService &auth = AuthenticatedService::g();
+        auth.setUser(QStringLiteral(R"({"id":7,"email":"ann@example.org","name":"Ann"})"));
+        const ItemWithTags item = ModeFixture::listed(11, QStringLiteral("God is love"));
+        TypeScreen *first = ModeFixture::open(std::make_unique<TypeScreen>(item));
+        QVERIFY(!first->firstLetters());
+        first->input()->setValue(QStringLiteral("go"), 2);
+        QSignalSpy switched(first, &TypeScreen::firstLettersChanged);
+        first->setFirstLetters(true);
+        QCOMPARE(switched.size(), 1);
+        QCOMPARE(first->input()->text(), QString());
+        QCOMPARE(first->lastValidText(), QString());
+        first->_done();
+        QTRY_COMPARE(stack().depth(), 1);
+
+        StorageContainer::closeAll(); // read back from the disk
+        QVERIFY(reopened(item));
+        auth.setUser(QStringLiteral(R"({"id":8,"email":"ben@example.org","name":"Ben"})"));
+        QVERIFY(!reopened(item));
+        auth.setUser(QStringLiteral(R"({"id":7,"email":"ann@example.org","name":"Ann"})"));
+        QVERIFY(reopened(item));
+        QCOMPARE(ModeFixture::gradesGiven(), QList<int>{});
     }
 
     // Keys into the real field: a wrong key is undone with the cursor at the

@@ -1,5 +1,7 @@
 #include "karaoke.text.h"
 
+#include "fading.cues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,10 +38,31 @@ QString KaraokeText::rest() const
 
 namespace {
 
-// Escaped, with each line break kept as one.
-QString html(const QString &text)
+QString escaped(const QString &text)
 {
     return text.toHtmlEscaped().remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+}
+
+// The text from `from` to `to`, escaped, with each line break kept as one and
+// each masked place as its letters unseen over a line in `line`, so the line
+// is as wide as they are.
+QString html(const QString &text, qsizetype from, qsizetype to, const QList<WordService::Span> &masked,
+             const QColor &line)
+{
+    QString result;
+    qsizetype at = from;
+    for (const WordService::Span &span : masked) {
+        const qsizetype start = std::max(span.start, at);
+        const qsizetype end = std::min(span.start + span.length, to);
+        if (start >= end)
+            continue;
+        result += escaped(text.mid(at, start - at));
+        result += QStringLiteral("<span style=\"color:transparent;text-decoration:underline;"
+                                 "text-decoration-color:%1\">%2</span>")
+                      .arg(line.name(), escaped(text.mid(start, end - start)));
+        at = end;
+    }
+    return result + escaped(text.mid(at, to - at));
 }
 
 } // namespace
@@ -60,6 +83,14 @@ QString KaraokeText::richText() const
             cut = position + piece.size();
         position += piece.size() + 1;
     }
+    const QList<WordService::Span> masked = FadingCues::maskedSpans(text, m_hiddenWords);
     return QStringLiteral("<span style=\"color:%1;font-weight:500\">%2</span>%3")
-        .arg(m_highlightColor.name(), html(text.left(cut)), html(text.mid(cut)));
+        .arg(m_highlightColor.name(), html(text, 0, cut, masked, m_highlightColor),
+             html(text, cut, text.size(), masked, m_textColor));
+}
+
+QString KaraokeText::plainText() const
+{
+    const QString text = m_text.trimmed();
+    return FadingCues::maskedPlainText(text, FadingCues::maskedSpans(text, m_hiddenWords));
 }

@@ -41,9 +41,16 @@ QString PracticeModeScreen::outcome() const
     const RecallDetail &detail = m_outcome.detail;
     if (detail.fromMemory && detail.words)
         return QStringLiteral("%1 of %2 words from memory").arg(*detail.fromMemory).arg(*detail.words);
-    if (detail.corrections)
-        return *detail.corrections == 1 ? QStringLiteral("Placed with 1 correction")
-                                        : QStringLiteral("Placed with %1 corrections").arg(*detail.corrections);
+    if (detail.corrections) {
+        switch (*detail.corrections) {
+        case 0:
+            return QStringLiteral("Placed without corrections");
+        case 1:
+            return QStringLiteral("Placed with 1 correction");
+        default:
+            return QStringLiteral("Placed with %1 corrections").arg(*detail.corrections);
+        }
+    }
     return {};
 }
 

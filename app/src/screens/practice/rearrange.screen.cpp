@@ -3,6 +3,7 @@
 #include "helpers/frame.scheduler.h"
 #include "helpers/word.helper.h"
 #include "rearrange.instructions.h"
+#include "recall.count.h"
 #include "services/nav.service.h"
 
 #include <QRandomGenerator>
@@ -53,20 +54,22 @@ void RearrangeScreen::_showInstructionsDialog()
 
 void RearrangeScreen::tapTile(int row)
 {
-    if (m_tiles.isCorrect(row))
-        place(m_tiles.wordAt(row));
+    offer(row);
 }
 
 void RearrangeScreen::dropTile(int row)
 {
-    if (row >= 0 && row < m_tiles.count())
-        offer(m_tiles.wordAt(row));
+    offer(row);
 }
 
-void RearrangeScreen::offer(const QString &word)
+void RearrangeScreen::offer(int row)
 {
-    if (m_currentWordIndex < m_words.size() && word == m_words.at(m_currentWordIndex))
-        place(word);
+    if (row < 0 || row >= m_tiles.count())
+        return;
+    if (m_tiles.isCorrect(row))
+        place(m_tiles.wordAt(row));
+    else
+        ++m_corrections;
 }
 
 void RearrangeScreen::place(const QString &word)
@@ -78,7 +81,7 @@ void RearrangeScreen::place(const QString &word)
     m_tiles.removeFirst(word);
     Q_EMIT arrangedChanged();
     if (done)
-        setCompleted();
+        setCompleted(RecallCount::ofPlacements(m_words.size(), m_corrections));
     _startHintTimer();
 }
 

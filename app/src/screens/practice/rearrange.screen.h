@@ -8,8 +8,9 @@
 #include <chrono>
 
 // Rearrange: the text's words as shuffled tiles, placed in order by a tap or
-// by dropping a tile on the answer box. Only the next word is accepted; after
-// 3 seconds without a placement its tiles are highlighted.
+// by dropping a tile on the answer box. Only the next word is accepted; any
+// other tile offered goes back and counts as a correction. After 3 seconds
+// without a placement the next word's tiles are highlighted.
 class RearrangeScreen : public PracticeModeScreen
 {
     Q_OBJECT
@@ -30,14 +31,15 @@ public:
     const QStringList &arrangedWords() const { return m_arrangedWords; }
     QString arrangedText() const { return m_arrangedWords.join(QLatin1Char(' ')); }
     int currentWordIndex() const { return m_currentWordIndex; }
+    int corrections() const { return m_corrections; }
     bool showHint() const { return m_showHint; }
     bool hintTimerActive() const { return m_hintTimer.isActive(); }
     // Tests shorten the hint delay; a running timer starts again with it.
     void setHintDelay(std::chrono::milliseconds delay) { m_hintTimer.setInterval(delay); }
 
-    // A tap places the tile when it is correct; any other tap does nothing.
+    // A tap, or a drop on the answer box, offers the tile: placed when it is
+    // correct, a correction otherwise.
     Q_INVOKABLE void tapTile(int row);
-    // A tile dropped on the answer box offers its word.
     Q_INVOKABLE void dropTile(int row);
 
     void _showInstructionsIfFirstTime();
@@ -53,7 +55,7 @@ protected:
 
 private:
     static QStringList shuffled(QStringList words);
-    void offer(const QString &word);
+    void offer(int row);
     void place(const QString &word);
     void setShowHint(bool show);
 
@@ -61,6 +63,7 @@ private:
     QStringList m_arrangedWords;
     RearrangeTilesModel m_tiles;
     int m_currentWordIndex = 0;
+    int m_corrections = 0;
     QTimer m_hintTimer;
     bool m_showHint = false;
 };

@@ -4,6 +4,7 @@
 #include "helpers/frame.scheduler.h"
 #include "helpers/string.helper.h"
 #include "helpers/word.helper.h"
+#include "recall.count.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -34,9 +35,10 @@ SpeakScreen::SpeakScreen(ItemWithTags itemWithTags)
     , m_speech(SpeechRecognizer::g())
     , m_words(WordService::getBySpace(content()))
     , m_normalizedWords(normalized(m_words))
+    , m_supplied(m_words.size(), false)
 {
     m_wordTimer.setSingleShot(true);
-    connect(&m_wordTimer, &QTimer::timeout, this, &SpeakScreen::supplyWord);
+    connect(&m_wordTimer, &QTimer::timeout, this, &SpeakScreen::_onWordTimeout);
     afterNextFrame([alive = guard(), this] {
         if (alive)
             open();
@@ -59,6 +61,7 @@ QCoro::Task<> SpeakScreen::open()
 void SpeakScreen::toggleHint()
 {
     m_showHint = !m_showHint;
+    m_hintSeenForNext = m_hintSeenForNext || m_showHint;
     Q_EMIT showHintChanged();
 }
 
@@ -235,12 +238,12 @@ void SpeakScreen::_startWordTimer()
         m_wordTimer.start(m_wordInterval);
 }
 
-void SpeakScreen::supplyWord()
+void SpeakScreen::_onWordTimeout()
 {
     if (!mounted() || completed())
         return;
     d(QStringLiteral("answering for you"));
-    advanceTo(std::min(m_matchedWordCount + 1, totalWords()));
+    advanceTo(std::min(m_matchedWordCount + 1, totalWords()), true);
     // Words said after the one that was missing count now: a word lost in
     // a false start holds up no more than itself.
     followTranscript();
@@ -251,10 +254,13 @@ void SpeakScreen::supplyWord()
     _startWordTimer();
 }
 
-void SpeakScreen::advanceTo(int count)
+void SpeakScreen::advanceTo(int count, bool supplied)
 {
     if (count <= m_matchedWordCount)
         return;
+    for (int i = m_matchedWordCount; i < count; ++i)
+        m_supplied[i] = supplied || m_showHint || (i == m_matchedWordCount && m_hintSeenForNext);
+    m_hintSeenForNext = m_showHint;
     m_matchedWordCount = count;
     Q_EMIT progressChanged();
 }
@@ -262,7 +268,7 @@ void SpeakScreen::advanceTo(int count)
 void SpeakScreen::complete()
 {
     m_wordTimer.stop();
-    setCompleted();
+    setCompleted(RecallCount::ofWords(m_words, m_supplied));
 }
 
 void SpeakScreen::setListening(bool listening)

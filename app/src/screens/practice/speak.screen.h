@@ -10,7 +10,9 @@
 #include <chrono>
 
 // Speak: the user recites the text and the recogniser follows it word by
-// word; a word not reached within the word interval is supplied.
+// word; a word not reached within the word interval is supplied. Words
+// followed while the hint shows, and the one that was next when it was
+// shown, came from the hint, not from memory.
 class SpeakScreen : public PracticeModeScreen
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     bool showHint() const { return m_showHint; }
     bool isListening() const { return m_isListening; }
     bool stopRequested() const { return m_stopRequested; }
+    // Per word: supplied by the timer or the hint.
+    const QList<bool> &suppliedWords() const { return m_supplied; }
 
     // Tests shorten the waits; call before the first frame.
     void setWordInterval(std::chrono::milliseconds interval) { m_wordInterval = interval; }
@@ -65,10 +69,12 @@ public:
     static TranscriptMatch matchTranscript(const QStringList &spoken, int from, const QStringList &target,
                                            int matched);
 
-    // The recogniser's handlers, public for tests that drive them.
+    // The recogniser's handlers and the word timer's action (the next word
+    // is supplied), public for tests that drive them.
     void _onResult(const SpeechResult &result);
     void _onStatus(const QString &status);
     void _onError(const QString &message, bool permanent);
+    void _onWordTimeout();
 
 Q_SIGNALS:
     void progressChanged();
@@ -85,7 +91,6 @@ private:
     QCoro::Task<bool> initializeSpeech();
     QCoro::Task<> listenForSpeech();
     void _startWordTimer();
-    void supplyWord();
     // Words heard before a transcript that may still continue the text,
     // and where in them and the transcript after them matching goes on.
     struct Heard
@@ -98,7 +103,8 @@ private:
     // last match ended; true when that advanced the text.
     bool followTranscript();
     void setListening(bool listening);
-    void advanceTo(int count);
+    // Words up to `count` are followed; `supplied`: by the timer.
+    void advanceTo(int count, bool supplied = false);
     void complete();
 
     SpeechRecognizer &m_speech;
@@ -114,6 +120,9 @@ private:
     bool m_hasListened = false;
     QString m_recognizedText;
     int m_matchedWordCount = 0;
+    QList<bool> m_supplied;
+    // The hint was shown while the next word was still to come.
+    bool m_hintSeenForNext = false;
     // Words of earlier utterances not yet matched: a reciter who goes on
     // past a word the recogniser missed is followed once it is supplied.
     QStringList m_carried;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+
+// Choices a user makes once and keeps across runs: the "preferences"
+// container holds one object per signed-in user, under the user's id (and
+// one for nobody signed in), so each user on the computer has their own.
+class UserPreferences
+{
+public:
+    static constexpr auto containerName = "preferences";
+
+    // Type takes each word from its first letter or digit.
+    static bool firstLettersOnly();
+    static void setFirstLettersOnly(bool on);
+
+private:
+    static QString userKey();
+    static QJsonObject mine();
+    static void write(const QString &key, bool value);
+};
