@@ -168,6 +168,22 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
     return query;
 }
 
+void Database::runEach(const QString &sql, const QList<QVariantList> &valueLists) const
+{
+    if (m_lost)
+        reconnect();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        fail(query.lastError());
+    for (const QVariantList &values : valueLists) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values.at(i));
+        if (!query.exec())
+            fail(query.lastError());
+    }
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 {
     auto query = run(sql, values);

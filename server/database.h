@@ -44,6 +44,10 @@ public:
     // Prepares, binds the values in order and runs one statement.
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
 
+    // Prepares once and runs the statement for each list of values, in
+    // order: many writes of one shape without preparing each anew.
+    void runEach(const QString &sql, const QList<QVariantList> &valueLists) const;
+
     // The first column of the first row, or an invalid value without rows.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 

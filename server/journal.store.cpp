@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -343,7 +346,10 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId)
     while (query.next())
         rows.append(FoldRow::at(query, 0));
     query.finish();
-    return refold(userId, itemId, rows, m_settings.choice(userId));
+    QList<MovedRow> moved;
+    const Practice folded = refold(userId, itemId, rows, m_settings.choice(userId), moved);
+    writeMoved(moved);
+    return folded;
 }
 
 void JournalStore::refoldList(qint64 userId, const ScheduleChoice &choice)
@@ -359,11 +365,14 @@ void JournalStore::refoldList(qint64 userId, const ScheduleChoice &choice)
     while (query.next())
         byItem[query.value(0).toLongLong()].append(FoldRow::at(query, 1));
     query.finish();
+    QList<MovedRow> moved;
     for (auto it = byItem.cbegin(); it != byItem.cend(); ++it)
-        refold(userId, it.key(), it.value(), choice);
+        refold(userId, it.key(), it.value(), choice, moved);
+    writeMoved(moved);
 }
 
-Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice)
+Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice,
+                              QList<MovedRow> &moved)
 {
     // The schedule before the first row, undone or not, is where the fold starts.
     const Schedule start = rows.isEmpty() ? Schedule{} : rows.constFirst().before;
@@ -383,12 +392,43 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow>
         if (row.after.interval != after.interval || row.after.repetition != after.repetition
             || row.after.ease != after.ease || row.after.stability != after.stability
             || row.after.difficulty != after.difficulty)
-            m_database.run(QStringLiteral("UPDATE practice_history SET interval = ?, repetition = ?, ease = ?,"
-                                          " stability = ?, difficulty = ? WHERE id = ?"),
-                           {after.interval, after.repetition, after.ease, after.stability, after.difficulty, row.id});
+            moved.append({row.id, after});
     }
     const Schedule folded = trail.isEmpty() ? start : trail.constLast();
     m_database.run(QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
                    ScheduleColumns::values(folded) + QVariantList{userId, itemId});
     return Practice{userId, itemId, folded};
+}
+
+void JournalStore::writeMoved(const QList<MovedRow> &moved)
+{
+    // A statement per row, each prepared anew, made a change of schedule over
+    // 100,000 events take seconds: rows go a hundred to a statement, prepared
+    // once for all the full hundreds. The casts tell PostgreSQL their types.
+    constexpr qsizetype batch = 100;
+    const auto statement = [this](qsizetype rows) {
+        const QString tuple = QStringLiteral("(CAST(? AS {int}), CAST(? AS {int}), CAST(? AS {int}),"
+                                             " CAST(? AS {real}), CAST(? AS {real}), CAST(? AS {real}))");
+        return m_database.dialect().schema(
+            QStringLiteral("UPDATE practice_history SET interval = v.column2, repetition = v.column3,"
+                           " ease = v.column4, stability = v.column5, difficulty = v.column6"
+                           " FROM (VALUES %1) AS v WHERE practice_history.id = v.column1")
+                .arg(QStringList(rows, tuple).join(u',')));
+    };
+    const auto valuesOf = [&moved](qsizetype from, qsizetype rows) {
+        QVariantList values;
+        values.reserve(rows * 6);
+        for (const MovedRow &row : moved.mid(from, rows))
+            values << row.id << row.after.interval << row.after.repetition << row.after.ease << row.after.stability
+                   << row.after.difficulty;
+        return values;
+    };
+    const qsizetype full = moved.size() / batch * batch;
+    QList<QVariantList> hundreds;
+    for (qsizetype from = 0; from < full; from += batch)
+        hundreds.append(valuesOf(from, batch));
+    if (!hundreds.isEmpty())
+        m_database.runEach(statement(batch), hundreds);
+    if (full < moved.size())
+        m_database.run(statement(moved.size() - full), valuesOf(full, moved.size() - full));
 }

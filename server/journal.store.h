@@ -84,6 +84,12 @@ public:
 
 private:
     struct FoldRow;
+    // A journal row whose schedule a fold moved, and where it moved to.
+    struct MovedRow
+    {
+        qint64 id;
+        Schedule after;
+    };
 
     // The item on the user's list that stands for `itemId`: itself, or the
     // copy that took its place; none when neither is listed.
@@ -92,7 +98,12 @@ private:
     // journal row, rewrites the rows whose schedule moved and the list's
     // row, and gives the result.
     Practice refold(qint64 userId, qint64 itemId);
-    Practice refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice);
+    // The same from rows already read; the rows that moved are added to
+    // `moved` for writeMoved, the list's row is written at once.
+    Practice refold(qint64 userId, qint64 itemId, const QList<FoldRow> &rows, const ScheduleChoice &choice,
+                    QList<MovedRow> &moved);
+    // Rewrites the moved rows, many to a statement.
+    void writeMoved(const QList<MovedRow> &moved);
 
     const Database &m_database;
     const SettingsStore &m_settings;

@@ -51,6 +51,7 @@ SettingsStore::Change SettingsStore::put(qint64 userId, const QJsonObject &body)
     } catch (const ScheduleChoiceError &error) {
         throw HttpError::badRequest(error.reason());
     }
+    // Members the choice does not read are kept as they came.
     const QJsonObject known = ScheduleChoice().toJson();
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (!known.contains(it.key()))

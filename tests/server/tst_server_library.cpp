@@ -450,8 +450,9 @@ private Q_SLOTS:
             QVERIFY(older.open());
             QSqlQuery query(older);
             for (const char *sql : {"DROP TABLE item_copies", "DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
-                                    "DROP INDEX practices_by_user",
+                                    "DROP TABLE user_settings", "DROP INDEX practices_by_user",
                                     "ALTER TABLE tags DROP COLUMN item_count", "ALTER TABLE practices DROP COLUMN journal_from",
+                                    "ALTER TABLE practices DROP COLUMN stability", "ALTER TABLE practices DROP COLUMN difficulty",
                                     "PRAGMA user_version = 1"})
                 QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
             QVERIFY(query.exec("SELECT COUNT(*) FROM item_tags") && query.next() && query.value(0).toInt() > 20);

@@ -104,7 +104,7 @@ private Q_SLOTS:
     void schemaIsUpgradedAndSeededOnce()
     {
         QCOMPARE(m_postgres.sql("kardia", "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_versions"),
-                 "1,2,3,4,5,6,7");
+                 "1,2,3,4,5,6,7,8");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM server_meta WHERE key = 'seeded_at'"), "1");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) - COUNT(DISTINCT (title, content)) FROM items"), "0");
         QVERIFY(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items").toInt() > 20);
@@ -247,6 +247,46 @@ private Q_SLOTS:
         QCOMPARE(get(m_one, "practice/Get", session).at(0)["practice"]["grade"].toInteger(), 0);
         QCOMPARE(jsonObject(m_one.request("GET", "practice/History", {}, session).body)["rows"].toArray().size(), 0);
         QCOMPARE(m_two.request("GET", "practice/Get", {}, QNetworkCookie("token", "forged")).status, 401);
+    }
+
+    // The adaptive schedule on PostgreSQL: the choice stored through one
+    // instance is read through the other, a grade keeps what it saw of
+    // memory and study keeps none, and a switch back refolds the journal.
+    void adaptiveScheduleAcrossInstances()
+    {
+        const auto session = m_one.signIn("gus@example.org");
+        const qint64 itemId = m_postgres.sql("kardia", "SELECT MIN(id) FROM items").toLongLong();
+        QCOMPARE(m_one.request("POST", "practice/Create", QByteArray::number(itemId), session).status, 200);
+        QCOMPARE(m_one.request("PUT", "user/settings", R"({"schedule":"adaptive","theme":"dark"})", session).status, 200);
+        QCOMPARE(jsonObject(m_two.request("GET", "user/settings", {}, session).body),
+                 (QJsonObject{{"schedule", "adaptive"}, {"targetRecall", 0.9}, {"theme", "dark"}}));
+
+        const QJsonObject detail{{"words", 20}, {"fromMemory", 19}};
+        const QJsonObject reviewed{{"id", "9c4d5e6f-7081-4c9d-8e1f-000000000001"}, {"itemId", itemId}, {"grade", 5},
+                                   {"at", "2026-03-01T08:00:00.000Z"}, {"recall", 0.97}, {"detail", detail}};
+        const QJsonObject studied{{"id", "9c4d5e6f-7081-4c9d-8e1f-000000000002"}, {"itemId", itemId}, {"grade", 1},
+                                  {"at", "2026-03-02T08:00:00.000Z"}};
+        QCOMPARE(m_two.request("POST", "practice/Grade", toJson(reviewed), session).status, 200);
+        const auto graded = m_one.request("POST", "practice/Grade", toJson(studied), session);
+        QCOMPARE(graded.status, 200);
+        const QJsonObject adaptive = jsonObject(graded.body);
+        QCOMPARE(adaptive["stability"].toDouble(), 2.3065); // a first Good
+        QCOMPARE(adaptive["due"].toString(), QStringLiteral("2026-03-03"));
+        QJsonArray rows = jsonObject(m_two.request("GET", "practice/History", {}, session).body)["rows"].toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0)["recall"].toDouble(), 0.97);
+        QCOMPARE(rows.at(0)["detail"].toObject(), detail);
+        QCOMPARE(rows.at(1)["stability"].toDouble(), 2.3065);
+        QVERIFY(!rows.at(1).toObject().contains("recall"));
+
+        QCOMPARE(m_two.request("PUT", "user/settings", R"({"schedule":"classic"})", session).status, 200);
+        const QJsonObject classic = get(m_one, "practice/Get", session).at(0)["practice"].toObject();
+        QCOMPARE(classic["stability"].toDouble(), 0.0);
+        QCOMPARE(classic["interval"].toInteger(), 1);
+        QCOMPARE(classic["repetition"].toInteger(), 0);
+        rows = jsonObject(m_one.request("GET", "practice/History", {}, session).body)["rows"].toArray();
+        for (const QJsonValue &row : rows)
+            QCOMPARE(row["stability"].toDouble(), 0.0);
     }
 
     // The database drops the servers' connections: the request that finds

@@ -101,7 +101,9 @@ private Q_SLOTS:
                                                   u"interval INTEGER notnull=1 default=0 pk=0"_s,
                                                   u"repetition INTEGER notnull=1 default=0 pk=0"_s,
                                                   u"ease REAL notnull=1 default=2.5 pk=0"_s,
-                                                  u"last_change TEXT notnull=1 default=none pk=0"_s};
+                                                  u"last_change TEXT notnull=1 default=none pk=0"_s,
+                                                  u"stability REAL notnull=1 default=0 pk=0"_s,
+                                                  u"difficulty REAL notnull=1 default=0 pk=0"_s};
         QTest::newRow("scriptures") << u"scriptures"_s
                                     << QStringList{u"reference TEXT notnull=1 default=none pk=1"_s,
                                                    u"version TEXT notnull=1 default=none pk=2"_s,
@@ -121,7 +123,9 @@ private Q_SLOTS:
                                                          u"interval INTEGER notnull=1 default=none pk=0"_s,
                                                          u"repetition INTEGER notnull=1 default=none pk=0"_s,
                                                          u"ease REAL notnull=1 default=none pk=0"_s,
-                                                         u"last_change TEXT notnull=1 default=none pk=0"_s};
+                                                         u"last_change TEXT notnull=1 default=none pk=0"_s,
+                                                         u"stability REAL notnull=1 default=0 pk=0"_s,
+                                                         u"difficulty REAL notnull=1 default=0 pk=0"_s};
     }
 
     void schema()

@@ -97,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(entry.practice.itemId(), 3);
         QCOMPARE(entry.itemWithTags.item.content(), QStringLiteral("ESV"));
         QCOMPARE(entry.toJson(), QStringLiteral(R"({"practice":{"userId":0,"itemId":3,"grade":1,"interval":2,"repetition":1,)"
-                                                R"("ease":2.0,"lastChange":"2024-05-01T00:00:00Z"},"itemWithTags":{"Item":{"Id":3,)"
+                                                R"("ease":2.0,"lastChange":"2024-05-01T00:00:00Z","stability":0.0,"difficulty":0.0},)"
+                                                R"("itemWithTags":{"Item":{"Id":3,)"
                                                 R"("Title":"Psalm 23","Content":"ESV","LastChange":"2024-05-01","ChangedBy":2,"CreatedBy":0},"Tags":[]}})"));
     }
 
