@@ -121,10 +121,12 @@ ScreenPage {
             required property string dueKind
             required property string lastModeIcon
             required property string lastModeLabel
+            required property string recallNow
 
             objectName: "practiceCard" + index
             width: ListView.view.width
-            Accessible.description: dueChip + (lastModeLabel ? qsTr(", last practised: %1").arg(lastModeLabel) : "")
+            Accessible.description: dueChip + (recallNow ? ", " + recallNow : "")
+                                    + (lastModeLabel ? qsTr(", last practised: %1").arg(lastModeLabel) : "")
             onClicked: root.screen.open(index)
 
             Button {
@@ -145,6 +147,14 @@ ScreenPage {
                 ToolTip.visible: lastModeHover.hovered
                 ToolTip.text: qsTr("Last practised: %1").arg(card.lastModeLabel)
                 HoverHandler { id: lastModeHover }
+            }
+            Label {
+                objectName: "recallNow" + card.index
+                visible: card.recallNow.length > 0
+                text: card.recallNow
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 12
+                Accessible.ignored: true // part of the card's description
             }
             DueChip {
                 objectName: "dueChip" + card.index

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-// Bars of one or more stacked series, one bar per day; the label below tells
-// the day under the pointer or the keyboard cursor.
+// Bars of one or more series, one bar per day, stacked or (grouped) side by
+// side; the label below tells the day under the pointer or the keyboard cursor.
 ChartCursor {
     id: root
 
@@ -15,6 +15,7 @@ ChartCursor {
     property var barLabels: []
     property real chartHeight: 120
     property string summary
+    property bool grouped: false
 
     count: bars.length
     implicitHeight: chartHeight + axis.implicitHeight + dayText.implicitHeight + 12
@@ -43,7 +44,24 @@ ChartCursor {
                     border.width: root.activeFocus && bar.index === root.cursor ? 2 : 0
                     border.color: Theme.onSurface
                 }
+                Row {
+                    visible: root.grouped
+                    anchors.fill: parent
+                    anchors.leftMargin: 2
+                    anchors.rightMargin: 2
+                    Repeater {
+                        model: root.grouped ? bar.modelData.length : 0
+                        delegate: Rectangle {
+                            required property int index
+                            width: parent.width / bar.modelData.length
+                            height: root.chartHeight * bar.modelData[index] / Math.max(1, root.maxValue)
+                            y: parent.height - height
+                            color: root.colors[index]
+                        }
+                    }
+                }
                 Column {
+                    visible: !root.grouped
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: parent.width - 4

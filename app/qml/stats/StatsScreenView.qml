@@ -238,6 +238,40 @@ ScreenPage {
                 Accessible.name: qsTr("Items due on each of the next 14 days")
             }
 
+            Heading { Layout.leftMargin: 16; text: qsTr("Next 30 days under each schedule") }
+            StackedBars {
+                objectName: "loadBars"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                chartHeight: 90
+                grouped: true
+                bars: root.screen.loads
+                barLabels: root.screen.loads.map((day, i) => i % 5 === 0 ? (i === 0 ? qsTr("Today") : "+" + i) : "")
+                colors: [root.modeColors[0], root.modeColors[4]]
+                maxValue: root.screen.loadMax
+                labelOf: i => root.screen.loadLabel(i)
+                summary: root.screen.loadSummary
+                Accessible.name: qsTr("Reviews due on each of the next 30 days under Classic and under Adaptive")
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 14
+                Accessible.ignored: true
+                Repeater {
+                    model: [qsTr("Classic (SuperMemo-2)"), qsTr("Adaptive (predicted recall)")]
+                    delegate: Row {
+                        required property int index
+                        required property string modelData
+                        spacing: 4
+                        Rectangle { width: 12; height: 12; radius: 2; color: [root.modeColors[0], root.modeColors[4]][index]; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: modelData; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+                    }
+                }
+            }
+
             Item { implicitHeight: 16 }
         }
     }

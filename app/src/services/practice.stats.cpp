@@ -2,8 +2,11 @@
 
 #include "due.state.h"
 #include "globals/dev.global.h"
+#include "schedule.fold.h"
+#include "schedule.forecast.h"
 
 #include <algorithm>
+#include <QHash>
 #include <map>
 
 namespace {
@@ -75,6 +78,27 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
             ++stats.forecast[ahead];
     }
     return stats;
+}
+
+QList<qint64> PracticeStats::loadUnder(const ScheduleChoice &choice, const QList<JournalRow> &journal,
+                                       const QList<qint64> &listed, const ScheduleClock &clock, int days)
+{
+    QHash<qint64, QList<FoldStep>> steps;
+    for (const qint64 id : listed)
+        steps.insert(id, {});
+    for (const JournalRow &row : journal) {
+        const auto it = steps.find(row.change.itemId());
+        const Schedule &after = row.change.schedule();
+        if (it != steps.end())
+            it->append({utcMSecsOf(after.lastChange), row.eventId, after.grade, after.lastChange, row.recall, {}});
+    }
+    QList<Schedule> schedules;
+    schedules.reserve(steps.size());
+    for (auto it = steps.begin(); it != steps.end(); ++it) {
+        if (!it->isEmpty())
+            schedules.append(foldSchedule(Schedule(), *it, choice));
+    }
+    return forecastLoad(schedules, clock.now.toUTC().date(), days, choice);
 }
 
 QList<std::optional<double>> PracticeStats::monthRecallOf(const QList<JournalRow> &journal, const ScheduleClock &clock)

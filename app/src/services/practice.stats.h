@@ -3,6 +3,7 @@
 #include "db/practicechanges.db.h"
 #include "db/practices.db.h"
 #include "http/http.history.h"
+#include "schedule.choice.h"
 #include "schedule.clock.h"
 
 #include <QList>
@@ -33,6 +34,10 @@ struct PracticeStats
     // The last 30 days (today last): the share of words typed or spoken from
     // memory, none on a day without such a practice.
     QList<std::optional<double>> monthRecall;
+    // The next 30 days' reviews under each schedule, side by side.
+    static constexpr int loadDays = 30;
+    QList<qint64> classicLoad;
+    QList<qint64> adaptiveLoad;
     // Items by stage: new (interval 0), learning (< 21 days), mature.
     int fresh = 0;
     int learning = 0;
@@ -45,6 +50,11 @@ struct PracticeStats
 
     static PracticeStats from(const QList<PracticeChange> &journal, const QList<Practice> &schedules,
                               const ScheduleClock &clock);
+    // Reviews falling due on each of the next `days` days if the items listed
+    // followed `choice`: each item's journal folded anew under it, every
+    // review then answered Good. Items never practised are left out.
+    static QList<qint64> loadUnder(const ScheduleChoice &choice, const QList<JournalRow> &journal,
+                                   const QList<qint64> &listed, const ScheduleClock &clock, int days);
     // monthRecall from the journal's rows.
     static QList<std::optional<double>> monthRecallOf(const QList<JournalRow> &journal, const ScheduleClock &clock);
 };

@@ -51,5 +51,6 @@ private:
 
     QPointer<OutboxService> m_outbox;
     QJsonObject m_known;
-    static inline QPointer<UserSettings> s_live;
+    // The newest live instance; a plain pointer, so it outlives every instance at exit.
+    static inline UserSettings *s_live = nullptr;
 };

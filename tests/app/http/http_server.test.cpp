@@ -175,7 +175,7 @@ private Q_SLOTS:
         const ItemWithTags resolved = blockingWait(ScriptureHelper::resolveContent(item));
         QCOMPARE(resolved.scripture, std::nullopt);
         QCOMPARE(resolved.content(), QStringLiteral("KJV"));
-        QVERIFY(m_log.has(QStringLiteral("HTTP error: 404")));
+        QVERIFY(m_log.has(QStringLiteral("HTTP error: 400"))); // no book called 'Hezekiah'
     }
 
     // A graded schedule sent to the server comes back with the list after

@@ -1,6 +1,10 @@
 #include "due.rows.h"
 
 #include "practice.mode.h"
+#include "schedule.step.h"
+#include "services/user.settings.h"
+
+#include <cmath>
 
 namespace {
 
@@ -34,10 +38,14 @@ DueRows DueRows::arrange(const QList<PracticeWithItemWithTags> &entries, const S
     rows.entries.reserve(entries.size());
     rows.states.reserve(entries.size());
     rows.schedule.reserve(entries.size());
+    const bool adaptive = UserSettings::current().kind == ScheduleChoice::Kind::adaptive;
+    const qint64 now = clock.now.toMSecsSinceEpoch();
     for (int row : Due::order(states)) {
         const PracticeWithItemWithTags &entry = entries.at(row);
         const DueState &state = states.at(row);
-        PracticeRowSchedule schedule{Due::chipText(state), kindName(state.kind), {}, {}};
+        PracticeRowSchedule schedule{Due::chipText(state), kindName(state.kind), {}, {}, {}};
+        if (const auto recall = adaptive ? expectedRecall(entry.practice.schedule(), now) : std::nullopt)
+            schedule.recallNow = QStringLiteral("Recall now \u2248 %1 %").arg(std::lround(*recall * 100));
         if (const int mode = Due::lastModeIndex(entry.practice); mode >= 0) {
             const PracticeModeDetail &detail = detailOf(PracticeMode(mode));
             schedule.lastModeIcon = detail.icon;

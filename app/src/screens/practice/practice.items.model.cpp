@@ -38,6 +38,8 @@ QVariant PracticeItemsModel::data(const QModelIndex &index, int role) const
         return schedule.lastModeIcon;
     case LastModeLabelRole:
         return schedule.lastModeLabel;
+    case RecallNowRole:
+        return schedule.recallNow;
     default:
         return {};
     }
@@ -52,7 +54,8 @@ QHash<int, QByteArray> PracticeItemsModel::roleNames() const
             {DueChipRole, "dueChip"},
             {DueKindRole, "dueKind"},
             {LastModeIconRole, "lastModeIcon"},
-            {LastModeLabelRole, "lastModeLabel"}};
+            {LastModeLabelRole, "lastModeLabel"},
+            {RecallNowRole, "recallNow"}};
 }
 
 void PracticeItemsModel::setItems(QList<ItemWithTags> items, QList<PracticeRowSchedule> schedule)

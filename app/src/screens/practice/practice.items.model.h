@@ -12,6 +12,7 @@ struct PracticeRowSchedule
     QString dueKind;  // overdue, dueToday, new or later: the chip's colour
     QString lastModeIcon;
     QString lastModeLabel;
+    QString recallNow; // "Recall now ≈ 86 %" under the adaptive schedule
 
     friend bool operator==(const PracticeRowSchedule &, const PracticeRowSchedule &) = default;
 };
@@ -33,7 +34,8 @@ public:
         DueChipRole,
         DueKindRole,
         LastModeIconRole,
-        LastModeLabelRole
+        LastModeLabelRole,
+        RecallNowRole
     };
 
     using LoadingListModel::LoadingListModel;

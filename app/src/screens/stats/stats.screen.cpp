@@ -5,6 +5,7 @@
 #include "services/day.watcher.h"
 #include "services/practice.journal.h"
 #include "services/practice.service.h"
+#include "services/user.settings.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -77,6 +78,15 @@ QCoro::Task<> StatsScreen::load()
                                          : QStringLiteral("partial");
     m_stats = PracticeStats::from(journal.changes(), schedules, m_clock());
     m_stats.monthRecall = PracticeStats::monthRecallOf(journal.rows, m_clock());
+    QList<qint64> listed;
+    for (const Practice &practice : std::as_const(schedules))
+        listed.append(practice.itemId());
+    const ScheduleChoice chosen = UserSettings::current();
+    for (const auto kind : {ScheduleChoice::Kind::classic, ScheduleChoice::Kind::adaptive}) {
+        const QList<qint64> load = PracticeStats::loadUnder({kind, chosen.targetRecall}, journal.rows, listed,
+                                                            m_clock(), PracticeStats::loadDays);
+        (kind == ScheduleChoice::Kind::classic ? m_stats.classicLoad : m_stats.adaptiveLoad) = load;
+    }
     m_loading = false;
     Q_EMIT changed();
 }
@@ -197,6 +207,41 @@ QString StatsScreen::recallSummary() const
     const QString days = shares.size() == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(shares.size());
     return QStringLiteral("Words from memory on %1 of typing or speaking: %2 % to %3 %")
         .arg(days).arg(std::lround(*least * 100)).arg(std::lround(*most * 100));
+}
+
+QVariantList StatsScreen::loads() const
+{
+    QVariantList days;
+    for (qsizetype i = 0; i < m_stats.classicLoad.size() && i < m_stats.adaptiveLoad.size(); ++i)
+        days.append(QVariantList{m_stats.classicLoad.at(i), m_stats.adaptiveLoad.at(i)});
+    return days;
+}
+
+int StatsScreen::loadMax() const
+{
+    qint64 most = 0;
+    for (const QList<qint64> *load : {&m_stats.classicLoad, &m_stats.adaptiveLoad}) {
+        for (const qint64 count : *load)
+            most = std::max(most, count);
+    }
+    return int(most);
+}
+
+QString StatsScreen::loadLabel(int index) const
+{
+    if (index < 0 || index >= m_stats.classicLoad.size() || index >= m_stats.adaptiveLoad.size())
+        return {};
+    const QString day = index == 0 ? QStringLiteral("Today")
+                                   : QLocale::c().toString(m_clock().today().addDays(index), QStringLiteral("ddd d MMM"));
+    return QStringLiteral("%1: %2 reviews classic, %3 adaptive")
+        .arg(day).arg(m_stats.classicLoad.at(index)).arg(m_stats.adaptiveLoad.at(index));
+}
+
+QString StatsScreen::loadSummary() const
+{
+    const auto total = [](const QList<qint64> &load) { return std::accumulate(load.cbegin(), load.cend(), qint64(0)); };
+    return QStringLiteral("Reviews in the next 30 days: %1 under Classic, %2 under Adaptive")
+        .arg(total(m_stats.classicLoad)).arg(total(m_stats.adaptiveLoad));
 }
 
 QVariantList StatsScreen::modes() const

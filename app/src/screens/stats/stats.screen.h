@@ -34,6 +34,10 @@ class StatsScreen : public Screen
     // Each of the last 30 days: the percent of words from memory, -1 for none.
     Q_PROPERTY(QVariantList monthRecall READ monthRecall NOTIFY changed)
     Q_PROPERTY(QString recallSummary READ recallSummary NOTIFY changed)
+    // Each of the next 30 days: [classic, adaptive] reviews due.
+    Q_PROPERTY(QVariantList loads READ loads NOTIFY changed)
+    Q_PROPERTY(int loadMax READ loadMax NOTIFY changed)
+    Q_PROPERTY(QString loadSummary READ loadSummary NOTIFY changed)
     Q_PROPERTY(QVariantList stages READ stages NOTIFY changed)
     Q_PROPERTY(QVariantList forecast READ forecast NOTIFY changed)
     Q_PROPERTY(int forecastMax READ forecastMax NOTIFY changed)
@@ -64,6 +68,11 @@ public:
     QString recallSummary() const;
     // "Tue 10 Mar: 94 % of words from memory" for a day of the month.
     Q_INVOKABLE QString recallLabel(int index) const;
+    QVariantList loads() const;
+    int loadMax() const;
+    QString loadSummary() const;
+    // "Tue 12 Mar: 4 reviews classic, 2 adaptive" for a day of the load.
+    Q_INVOKABLE QString loadLabel(int index) const;
     // {label, count} for new, learning and mature.
     QVariantList stages() const;
     // Each of the next 14 days as {label ("Today", "Tue 12"), count}.
