@@ -194,6 +194,7 @@ ScreenPage {
 
             Heading { Layout.leftMargin: 16; text: qsTr("Items by stage") }
             ColumnLayout {
+                id: stagesColumn
                 objectName: "stages"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -213,7 +214,8 @@ ScreenPage {
                         Label { text: stage.modelData.label; color: Theme.onSurface; Layout.preferredWidth: 80; Accessible.ignored: true }
                         Rectangle {
                             Layout.preferredHeight: 18
-                            Layout.preferredWidth: Math.max(2, (root.width - 200) * stage.modelData.count / Math.max(1, stage.total))
+                            // Within the column, past the label and the count beside it.
+                            Layout.preferredWidth: Math.max(2, (stagesColumn.width - 140) * stage.modelData.count / Math.max(1, stage.total))
                             radius: 4
                             color: root.modeColors[stage.index * 2]
                         }

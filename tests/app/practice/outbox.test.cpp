@@ -840,6 +840,9 @@ private Q_SLOTS:
         const Schedule here = run.practice->getItem(id)->practice.schedule();
         QCOMPARE(here, last.after.schedule());
         QVERIFY(here.stability > 0);
+        // Offline, the choice is the one last known, kept in the user's state file.
+        UserSettings offline(nullptr, run.outbox.get());
+        QTRY_COMPARE(offline.choice(), adaptive);
 
         httpClient().setBaseUrl(m_server.baseUrl());
         blockingWait(run.outbox->sendNow());
