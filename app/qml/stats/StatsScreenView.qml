@@ -194,7 +194,6 @@ ScreenPage {
 
             Heading { Layout.leftMargin: 16; text: qsTr("Items by stage") }
             ColumnLayout {
-                id: stagesColumn
                 objectName: "stages"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -214,8 +213,8 @@ ScreenPage {
                         Label { text: stage.modelData.label; color: Theme.onSurface; Layout.preferredWidth: 80; Accessible.ignored: true }
                         Rectangle {
                             Layout.preferredHeight: 18
-                            // Within the column, past the label and the count beside it.
-                            Layout.preferredWidth: Math.max(2, (stagesColumn.width - 140) * stage.modelData.count / Math.max(1, stage.total))
+                            // Within the column and its margins, past the label and the count beside it.
+                            Layout.preferredWidth: Math.max(2, (scroll.availableWidth - 172) * stage.modelData.count / Math.max(1, stage.total))
                             radius: 4
                             color: root.modeColors[stage.index * 2]
                         }

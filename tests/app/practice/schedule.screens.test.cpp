@@ -308,6 +308,10 @@ private Q_SLOTS:
         QCOMPARE(screen.history(), QStringLiteral("complete"));
         QCOMPARE(sum(screen.yearCounts()), 3);
         QCOMPARE(screen.currentStreak(), 3);
+        // The next 30 days under each schedule: a pair of counts for each day.
+        QCOMPARE(screen.loads().size(), PracticeStats::loadDays);
+        for (const QVariant &day : screen.loads())
+            QCOMPARE(day.toList().size(), 2);
 
         m_server.answer("practice/History", FaultServer::response(500, "SqlClient timeout"));
         screen.retry();

@@ -213,7 +213,7 @@ QVariantList StatsScreen::loads() const
 {
     QVariantList days;
     for (qsizetype i = 0; i < m_stats.classicLoad.size() && i < m_stats.adaptiveLoad.size(); ++i)
-        days.append(QVariantList{m_stats.classicLoad.at(i), m_stats.adaptiveLoad.at(i)});
+        days.append(QVariant(QVariantList{m_stats.classicLoad.at(i), m_stats.adaptiveLoad.at(i)})); // one per day
     return days;
 }
 
