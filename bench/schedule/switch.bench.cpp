@@ -8,6 +8,7 @@
 #include "library.store.h"
 #include "practice.store.h"
 #include "settings.store.h"
+#include "filled.server.h"
 #include "test_server.h"
 
 #include <QDir>
@@ -60,13 +61,8 @@ void switchHundredThousandEvents(benchmark::State &state)
 {
     QTemporaryDir dir;
     TestServer server;
-    if (!server.start(dir.path()) || !server.signIn(email).name().startsWith("token")) {
-        state.SkipWithError("the server did not start");
-        return;
-    }
-    server.stop();
-    if (!fill(dir.path()) || !server.start(dir.path())) {
-        state.SkipWithError("could not fill the journal");
+    if (const auto problem = startFilled(server, dir.path(), email, fill)) {
+        state.SkipWithError(qPrintable(*problem));
         return;
     }
     const auto cookie = server.signIn(email);

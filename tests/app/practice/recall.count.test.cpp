@@ -1,19 +1,8 @@
 // What a finished run saw of memory, from the counts each mode keeps.
+#include "bit_flags.h"
 #include "screens/practice/recall.count.h"
 
 #include <QTest>
-
-namespace {
-
-QList<bool> flags(const QString &bits)
-{
-    QList<bool> list;
-    for (QChar bit : bits)
-        list << (bit == QLatin1Char('1'));
-    return list;
-}
-
-} // namespace
 
 class RecallCountTest : public QObject
 {

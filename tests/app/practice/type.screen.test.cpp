@@ -2,6 +2,7 @@
 // full words and by first letters, the word timer, the hint, what a run
 // reports, grading, texts without words, the switch kept per user) and once
 // through the real text field offscreen.
+#include "bit_flags.h"
 #include "mode.fixture.h"
 
 #include "screens/practice/practice.screen.h"
@@ -16,6 +17,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include "bit_flags.h"
+
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <chrono>
@@ -54,14 +57,6 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
-}
-
-QList<bool> flags(const QString &bits)
-{
-    QList<bool> list;
-    for (QChar bit : bits)
-        list << (bit == QLatin1Char('1'));
-    return list;
 }
 
 } // namespace
