@@ -172,7 +172,8 @@ public:
     // The spans of the numbers part ("119:9-11,105"); a problem when not.
     std::optional<QString> read(const QString &numbers, PassageReference &reference)
     {
-        const QStringList parts = numbers.split(QRegularExpression(QStringLiteral("[,;]")));
+        static const QRegularExpression separators(QStringLiteral("[,;]"));
+        const QStringList parts = numbers.split(separators);
         static const QRegularExpression form(QStringLiteral("^(\\d+)(?::(\\d+))?(?:-(\\d+)(?::(\\d+))?)?$"));
         const bool oneChapter = m_book.chapterCount == 1;
         for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -287,14 +288,21 @@ PassageReading PassageReading::of(const QString &input)
     QString text = input.simplified();
     if (text.isEmpty())
         return {std::nullopt, QStringLiteral("Type a reference, as in John 3:16")};
-    text.replace(QRegularExpression(QStringLiteral("[\u2010-\u2015\u2212]")), QStringLiteral("-"));
+    static const QRegularExpression dashes(QStringLiteral("[\u2010-\u2015\u2212]"));
+    text.replace(dashes, QStringLiteral("-"));
 
     // A version code closes the reference: a word after the numbers.
     PassageReference reference;
-    static const QRegularExpression version(QStringLiteral("^(.*\\d)\\s+([A-Za-z][A-Za-z0-9]*)$"));
-    if (const QRegularExpressionMatch match = version.match(text); match.hasMatch()) {
-        reference.version = match.captured(2).toUpper();
-        text = match.captured(1);
+    if (const qsizetype space = text.lastIndexOf(u' '); space > 0 && text[space - 1].isDigit()) {
+        const QStringView word = QStringView(text).mid(space + 1);
+        const bool code = !word.isEmpty() && word.front().isLetter() && word.front().unicode() < 0x80
+                          && std::all_of(word.begin(), word.end(), [](QChar c) {
+                                 return c.unicode() < 0x80 && c.isLetterOrNumber();
+                             });
+        if (code) {
+            reference.version = word.toString().toUpper();
+            text.truncate(space);
+        }
     }
 
     // The book is what comes before the first number that follows a letter.
