@@ -25,20 +25,15 @@ const QString email = QStringLiteral("bench@example.org");
 // graded `rows` times.
 bool fill(const QString &dataDir)
 {
-    const Database database(QDir(dataDir).filePath(QStringLiteral("server.sqlite")));
-    const qint64 userId = database.scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {email}).toLongLong();
-    if (userId == 0)
+    StoppedServer stopped(dataDir, email);
+    if (stopped.userId == 0)
         return false;
-    LibraryStore library(database);
-    PracticeStore practices(database, library);
-    SettingsStore settings(database);
-    JournalStore journal(database, settings);
-    Transaction transaction(database);
+    Transaction transaction(stopped.database);
     ItemDraft draft;
     draft.title = QStringLiteral("Bench");
     draft.content = QStringLiteral("Graded again and again.");
-    const qint64 itemId = library.create(draft, userId).item.id();
-    practices.add(userId, itemId);
+    const qint64 itemId = stopped.library.create(draft, stopped.userId).item.id();
+    stopped.practices.add(stopped.userId, itemId);
     const QDateTime start(QDate(2023, 3, 10), QTime(8, 0), Qt::UTC);
     for (int n = 0; n < rows; ++n) {
         PracticeUpdate update;
@@ -47,7 +42,7 @@ bool fill(const QString &dataDir)
         update.schedule.interval = 1 + n % 30;
         update.schedule.repetition = n % 9;
         update.schedule.lastChange = start.addSecs(qint64(n) * 315).toString(Qt::ISODateWithMs);
-        journal.append(userId, update);
+        stopped.journal.append(stopped.userId, update);
     }
     transaction.commit();
     return true;

@@ -28,22 +28,17 @@ const QString email = QStringLiteral("bench@example.org");
 // tenth is study.
 bool fill(const QString &dataDir)
 {
-    const Database database(QDir(dataDir).filePath(QStringLiteral("server.sqlite")));
-    const qint64 userId = database.scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {email}).toLongLong();
-    if (userId == 0)
+    StoppedServer stopped(dataDir, email);
+    if (stopped.userId == 0)
         return false;
-    LibraryStore library(database);
-    PracticeStore practices(database, library);
-    SettingsStore settings(database);
-    JournalStore journal(database, settings);
-    Transaction transaction(database);
+    Transaction transaction(stopped.database);
     QList<qint64> itemIds;
     for (int i = 0; i < items; ++i) {
         ItemDraft draft;
         draft.title = QStringLiteral("Bench %1").arg(i);
         draft.content = QStringLiteral("Graded a hundred times.");
-        itemIds.append(library.create(draft, userId).item.id());
-        practices.add(userId, itemIds.constLast());
+        itemIds.append(stopped.library.create(draft, stopped.userId).item.id());
+        stopped.practices.add(stopped.userId, itemIds.constLast());
     }
     const QDateTime start(QDate(2023, 1, 2), QTime(8, 0), Qt::UTC);
     for (int n = 0; n < events; ++n) {
@@ -51,7 +46,7 @@ bool fill(const QString &dataDir)
                          start.addSecs(qint64(n / items) * 3 * 86400 + n % items).toString(Qt::ISODateWithMs)};
         if (n % 10 != 9)
             event.recall = double((n * 37) % 101) / 100;
-        journal.grade(userId, event);
+        stopped.journal.grade(stopped.userId, event);
     }
     transaction.commit();
     return true;

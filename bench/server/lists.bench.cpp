@@ -14,6 +14,7 @@
 #include "item.draft.h"
 #include "library.store.h"
 #include "practice.store.h"
+#include "filled.server.h"
 #include "test_server.h"
 
 #include <QCoreApplication>
@@ -35,19 +36,16 @@ const QString email = QStringLiteral("bench@example.org");
 // while the server is stopped.
 bool fill(const QString &dataDir, int items)
 {
-    const Database database(QDir(dataDir).filePath(QStringLiteral("server.sqlite")));
-    const qint64 userId = database.scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {email}).toLongLong();
-    if (userId == 0)
+    StoppedServer stopped(dataDir, email);
+    if (stopped.userId == 0)
         return false;
-    LibraryStore library(database);
-    PracticeStore practices(database, library);
-    Transaction transaction(database);
+    Transaction transaction(stopped.database);
     for (int n = 0; n < items; ++n) {
         ItemDraft draft;
         draft.title = QStringLiteral("Saying %1").arg(n);
         draft.content = QStringLiteral("Plain text number %1, to be learnt by heart.").arg(n);
         draft.tags = {{0, QStringLiteral("bench")}, {0, QStringLiteral("bench %1").arg(n)}};
-        practices.add(userId, library.create(draft, userId).item.id());
+        stopped.practices.add(stopped.userId, stopped.library.create(draft, stopped.userId).item.id());
     }
     transaction.commit();
     return true;
