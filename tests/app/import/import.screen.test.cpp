@@ -230,8 +230,8 @@ private Q_SLOTS:
         QVERIFY(!screen->resultIsError());
         QCOMPARE(createManyRequests(), 1);
         QCOMPARE(localCount(), before + 3);
-        QCOMPARE(screen->summary(),
-                 QStringLiteral("6 lines: 3 added, 1 already on your list, 1 repeated, 1 cannot be read"));
+        // Line 6 repeats line 1, which is on the list now.
+        QCOMPARE(screen->summary(), QStringLiteral("6 lines: 3 added, 2 already on your list, 1 cannot be read"));
         QVERIFY(!screen->canAdd());
         const QStringList titles = serverTitles();
         for (const QString &title : {QStringLiteral("Romans 8:28"), QStringLiteral("Grace"), QStringLiteral("John 3:16")})
@@ -251,7 +251,7 @@ private Q_SLOTS:
         // Read again, every line is on the list now.
         screen->openFile(file(QStringLiteral("mixed.csv"), csv));
         QTRY_VERIFY(!screen->reading());
-        QCOMPARE(screen->summary(), QStringLiteral("6 lines: 4 already on your list, 1 repeated, 1 cannot be read"));
+        QCOMPARE(screen->summary(), QStringLiteral("6 lines: 5 already on your list, 1 cannot be read"));
         QVERIFY(!screen->canAdd());
     }
 

@@ -205,9 +205,12 @@ QCoro::Task<> ImportScreen::readBytes(QByteArray bytes, ImportFormat format, boo
 {
     const auto alive = guard();
     const int generation = m_readGeneration;
-    // A list of thousands of lines is read off the window's thread.
+    // A list of thousands of lines is read off the window's thread. The
+    // futures are named, not temporaries: GCC 12 destroys a lambda temporary
+    // twice when it is part of a co_await expression.
     if (isExport) {
-        const ExportSummary summary = co_await QtConcurrent::run([bytes] { return ExportSummary::of(bytes); });
+        QFuture<ExportSummary> read = QtConcurrent::run([bytes] { return ExportSummary::of(bytes); });
+        const ExportSummary summary = co_await read;
         if (!alive || generation != m_readGeneration)
             co_return;
         m_refusal = summary.refusal;
@@ -216,7 +219,8 @@ QCoro::Task<> ImportScreen::readBytes(QByteArray bytes, ImportFormat format, boo
             m_exportSummary = summary.text();
         }
     } else {
-        const ImportReading reading = co_await QtConcurrent::run([bytes, format] { return ImportReading::of(bytes, format); });
+        QFuture<ImportReading> read = QtConcurrent::run([bytes, format] { return ImportReading::of(bytes, format); });
+        const ImportReading reading = co_await read;
         if (!alive || generation != m_readGeneration)
             co_return;
         m_refusal = reading.refusal;
@@ -256,7 +260,7 @@ QCoro::Task<> ImportScreen::addAll()
     m_cancelling = false;
     m_progressDone = 0;
     m_progressTotal = int(rows.size());
-    setResult({}, false);
+    m_result.clear(); // shown once the first batch is on its way
 
     int added = 0;
     QString failure;
