@@ -12,6 +12,10 @@ ScreenPage {
 
     required property ImportScreen screen
     readonly property bool busy: screen.reading || screen.adding || screen.restoring
+    // The paste area takes room the preview needs: it folds once something
+    // is read, and "Paste a list…" opens it again.
+    property bool pasteOpen: false
+    readonly property bool pasteShown: pasteOpen || screen.source === ""
 
     title: qsTr("Import")
 
@@ -53,6 +57,13 @@ ScreenPage {
                 type: "primary"
                 pressAction: root.busy ? null : () => fileDialog.open()
             }
+            CustomButton {
+                objectName: "pasteListButton"
+                visible: !root.pasteShown
+                label: qsTr("Paste a list…")
+                type: "secondary"
+                pressAction: root.busy ? null : () => { root.pasteOpen = true; pasteArea.forceActiveFocus() }
+            }
             Label {
                 objectName: "sourceName"
                 Layout.fillWidth: true
@@ -65,6 +76,7 @@ ScreenPage {
         }
 
         ScrollView {
+            visible: root.pasteShown
             Layout.fillWidth: true
             Layout.preferredHeight: 84
             TextArea {
@@ -78,9 +90,11 @@ ScreenPage {
 
         CustomButton {
             objectName: "readPastedButton"
+            visible: root.pasteShown
             label: qsTr("Read the pasted list")
             type: "secondary"
-            pressAction: !root.busy && pasteArea.text.trim().length > 0 ? () => root.screen.readText(pasteArea.text) : null
+            pressAction: !root.busy && pasteArea.text.trim().length > 0
+                         ? () => { root.pasteOpen = false; root.screen.readText(pasteArea.text) } : null
         }
 
         BusyIndicator {
@@ -130,6 +144,7 @@ ScreenPage {
                 languageCode: root.screen.languageCode
                 versionCode: root.screen.versionCode
                 servedVersions: root.screen.servedVersions
+                sideBySide: true
                 enabled: !root.busy
                 onChanged: (languageCode, versionCode) => root.screen._onTranslationChanged(languageCode, versionCode)
             }
@@ -235,7 +250,7 @@ ScreenPage {
         CustomButton {
             objectName: "addItemsButton"
             Layout.fillWidth: true
-            visible: !root.screen.isExport && previewList.count > 0
+            visible: root.screen.addableCount > 0 || root.screen.adding
             label: root.screen.addLabel
             type: "primary"
             pressAction: root.screen.canAdd ? () => root.screen.add() : null

@@ -3,16 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// A language and one of its Bible versions.
-ColumnLayout {
+// A language and one of its Bible versions, one above the other or, with
+// `sideBySide`, in a row.
+GridLayout {
     id: root
 
+    property bool sideBySide: false
     property alias languageCode: field.languageCode
     property alias versionCode: field.versionCode
     property alias servedVersions: field.servedVersions
     signal changed(string languageCode, string versionCode)
 
-    spacing: 12
+    columns: sideBySide ? 2 : 1
+    rowSpacing: 12
+    columnSpacing: 16
 
     BibleTranslationField {
         id: field

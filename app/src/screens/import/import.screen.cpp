@@ -135,7 +135,7 @@ QString ImportScreen::progressText() const
         return {};
     if (m_cancelling)
         return QStringLiteral("Stopping after this batch\u2026");
-    return QStringLiteral("Adding %1 of %2\u2026").arg(countText(m_progressDone), countText(m_progressTotal));
+    return QStringLiteral("Adding %1 of %2\u2026").arg(countText(m_progressSending), countText(m_progressTotal));
 }
 
 void ImportScreen::cancel()
@@ -274,7 +274,7 @@ QCoro::Task<> ImportScreen::addAll()
         items.reserve(batch.size());
         for (const int row : batch)
             items.append(m_preview.itemAt(row));
-        m_progressDone = added + int(batch.size());
+        m_progressSending = added + int(batch.size());
         Q_EMIT changed();
         std::optional<QList<ItemWithTags>> stored;
         QString reason;
@@ -301,6 +301,7 @@ QCoro::Task<> ImportScreen::addAll()
         }
         m_preview.markAdded(batch);
         added += int(batch.size());
+        m_progressDone = added;
         Q_EMIT changed();
     }
     const bool stopped = m_cancelling && failure.isEmpty() && added < rows.size();

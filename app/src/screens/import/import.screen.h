@@ -38,7 +38,7 @@ class ImportScreen : public Screen
     Q_PROPERTY(QVariantList servedVersions READ servedVersions NOTIFY changed)
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
     Q_PROPERTY(bool cancelling READ cancelling NOTIFY changed)
-    // Items sent so far and in all, while adding.
+    // Items added so far and in all, while adding.
     Q_PROPERTY(int progressDone READ progressDone NOTIFY changed)
     Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
     // "Adding 500 of 1,000…"
@@ -125,6 +125,7 @@ private:
     bool m_adding = false;
     bool m_cancelling = false;
     int m_progressDone = 0;
+    int m_progressSending = 0; // added, and on their way
     int m_progressTotal = 0;
     QString m_result;
     bool m_resultIsError = false;
