@@ -15,6 +15,7 @@
 #include "session.cache.h"
 #include "signin.limits.h"
 #include "signin.service.h"
+#include "user.transfer.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -115,6 +116,9 @@ private:
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse userSettings(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse putUserSettings(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse exportUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse importUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse deleteAccount(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
@@ -127,6 +131,8 @@ private:
     QList<ItemWithTags> addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding);
 
     QByteArray sessionCookie(const QByteArray &token, bool secure) const;
+    // The header that makes the client drop its session cookie.
+    QByteArray clearedSessionCookie(const QHttpServerRequest &request);
     void addMetrics();
     void countRequest(const QString &route, int status);
 
@@ -142,6 +148,7 @@ private:
     SettingsStore m_settings;
     JournalStore m_journal;
     AccountStore m_accounts;
+    UserTransfer m_transfer;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
     SignInLimits m_signInLimits;

@@ -146,6 +146,32 @@ ItemWithTags LibraryStore::update(const ItemDraft &draft, qint64 userId)
     return batch.finish({*draft.id}).constFirst();
 }
 
+LibraryStore::Release LibraryStore::releaseItemsOf(qint64 userId)
+{
+    const QString unlisted = QStringLiteral("SELECT id FROM items WHERE created_by = ?"
+                                            " AND NOT EXISTS (SELECT 1 FROM practices p WHERE p.item_id = items.id)");
+    Release release;
+    release.removedItems = m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS u").arg(unlisted), {userId}).toLongLong();
+    m_database.run(QStringLiteral("UPDATE tags SET item_count = item_count - (SELECT COUNT(*) FROM item_tags x"
+                                  " WHERE x.tag_id = tags.id AND x.item_id IN (%1))"
+                                  " WHERE id IN (SELECT tag_id FROM item_tags WHERE item_id IN (%1))")
+                       .arg(unlisted),
+                   {userId, userId});
+    m_database.run(QStringLiteral("DELETE FROM item_tags WHERE item_id IN (%1)").arg(unlisted), {userId});
+    m_database.run(QStringLiteral("DELETE FROM items WHERE id IN (%1)").arg(unlisted), {userId});
+    m_database.run(QStringLiteral("DELETE FROM tags WHERE created_by = ?"
+                                  " AND NOT EXISTS (SELECT 1 FROM item_tags x WHERE x.tag_id = tags.id)"),
+                   {userId});
+    release.keptItems = m_database.run(QStringLiteral("UPDATE items SET created_by = 0 WHERE created_by = ?"), {userId})
+                            .numRowsAffected();
+    for (const char *statement : {"UPDATE items SET changed_by = 0 WHERE changed_by = ?",
+                                  "UPDATE tags SET changed_by = 0 WHERE changed_by = ?",
+                                  "UPDATE tags SET created_by = 0 WHERE created_by = ?"})
+        m_database.run(QLatin1String(statement), {userId});
+    markChanged();
+    return release;
+}
+
 qint64 LibraryStore::tagIdForTitle(const QString &title, qint64 userId)
 {
     const QString key = title.toCaseFolded();

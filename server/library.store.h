@@ -32,6 +32,18 @@ public:
 
     class Batch;
 
+    // The library's side of a user leaving, once their list is gone: the
+    // items they created that no list holds go with their tag links, and
+    // the tags they created that no item carries any more; the other items
+    // and tags stay without a trace of them (created and changed by 0).
+    // Runs inside the caller's Transaction.
+    struct Release
+    {
+        qint64 removedItems = 0;
+        qint64 keptItems = 0;
+    };
+    Release releaseItemsOf(qint64 userId);
+
     // Finds the tag by title, ignoring case, or creates it.
     qint64 tagIdForTitle(const QString &title, qint64 userId);
 

@@ -40,6 +40,15 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
+QSet<qint64> PracticeStore::itemIds(qint64 userId) const
+{
+    auto query = m_database.run(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
+    QSet<qint64> ids;
+    while (query.next())
+        ids.insert(query.value(0).toLongLong());
+    return ids;
+}
+
 Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
     m_database.run(addEntry, {userId, itemId, currentTimestamp()});
@@ -74,4 +83,15 @@ std::optional<Practice> PracticeStore::update(qint64 userId, const PracticeUpdat
     if (query.numRowsAffected() == 0)
         return std::nullopt;
     return Practice{userId, update.itemId, schedule};
+}
+
+void PracticeStore::update(qint64 userId, const QList<PracticeUpdate> &updates)
+{
+    QList<QVariantList> rows;
+    rows.reserve(updates.size());
+    for (const PracticeUpdate &update : updates)
+        rows.append(ScheduleColumns::values(update.schedule) + QVariantList{userId, update.itemId});
+    m_database.runEach(
+        QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+        rows);
 }
