@@ -462,6 +462,67 @@ private Q_SLOTS:
         QCOMPARE(screen->preview()->rowCount(), 0);
     }
 
+    // Another account's export: its list with the schedules as they were and
+    // its events; restored a second time, nothing is new.
+    void restoreTwice()
+    {
+        const QNetworkCookie other = m_server.signIn(QStringLiteral("leaver@example.org"));
+        const auto created = m_server.request(
+            "POST", QStringLiteral("item/CreateMany"),
+            R"([{"Item": {"Title": "Kept words", "Content": "Words kept through an export."}, "Tags": []},
+                {"Item": {"Title": "Jude 1:24", "Content": "KJV"}, "Tags": [{"Title": "Bible"}]}])",
+            other);
+        QCOMPARE(created.status, 200);
+        const QJsonArray items = QJsonDocument::fromJson(created.body).array();
+        const qint64 kept = items[0][QStringLiteral("item")][QStringLiteral("id")].toInteger();
+        const qint64 jude = items[1][QStringLiteral("item")][QStringLiteral("id")].toInteger();
+        int n = 0;
+        for (const auto &[item, grade] : {std::pair(kept, 4), std::pair(kept, 5), std::pair(jude, 3)}) {
+            const QJsonObject event{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                    {QStringLiteral("itemId"), item},
+                                    {QStringLiteral("grade"), grade},
+                                    {QStringLiteral("at"), QStringLiteral("2026-03-0%1T08:00:00.000Z").arg(++n)}};
+            QCOMPARE(m_server.request("POST", QStringLiteral("practice/Grade"), QJsonDocument(event).toJson(), other).status,
+                     200);
+        }
+        const auto exported = m_server.request("GET", QStringLiteral("user/export"), {}, other);
+        QCOMPARE(exported.status, 200);
+        QJsonObject schedules;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(exported.body)[QStringLiteral("practices")].toArray())
+            schedules.insert(entry[QStringLiteral("itemWithTags")][QStringLiteral("item")][QStringLiteral("title")].toString(),
+                             entry[QStringLiteral("practice")].toObject());
+
+        ImportScreen *screen = openWith(file(QStringLiteral("kardia-export.json"), exported.body));
+        QVERIFY(screen);
+        QVERIFY(screen->isExport());
+        QVERIFY(screen->exportSummary().endsWith(QLatin1String(" holds 2 items and 3 practice events.")));
+        const qsizetype before = localCount();
+        screen->restore();
+        QVERIFY(screen->restoring());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->restoring(), 30000);
+        QCOMPARE(screen->result(), QStringLiteral("Restored 2 items and 3 practice events."));
+        QVERIFY(!screen->resultIsError());
+        // The list here is the server's again, with the export's schedules.
+        const QList<PracticeWithItemWithTags> list = blockingWait(PracticeService::g().getAll());
+        QCOMPARE(list.size(), before + 2);
+        for (const PracticeWithItemWithTags &entry : list) {
+            const QString title = entry.itemWithTags.item.title();
+            if (!schedules.contains(title))
+                continue;
+            const QJsonObject exportedPractice = schedules.value(title).toObject();
+            QCOMPARE(entry.practice.schedule().interval, exportedPractice[QStringLiteral("interval")].toInteger());
+            QCOMPARE(entry.practice.schedule().repetition, exportedPractice[QStringLiteral("repetition")].toInteger());
+            schedules.remove(title);
+        }
+        QVERIFY(schedules.isEmpty());
+
+        screen->restore();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->restoring(), 30000);
+        QCOMPARE(screen->result(),
+                 QStringLiteral("Nothing new to restore: everything in this export is in your account already."));
+        QCOMPARE(localCount(), before + 2);
+    }
+
     // Recordings kept on this computer follow their items to new ids, even
     // when two ids trade places.
     void recordingsFollowNewIds()
