@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives Kardia through the accessibility tree (AT-SPI), as a screen reader
 user would: sign in with the mailed code, Browse, a tag, an item, Add to
-Practice, and Type to completion with the line on how it went. Every control
+Practice, Type to completion with the line on how it went, and a pasted list
+imported from the user menu. Every control
 is found by its accessible name (and role); on every screen it passes, a
 focusable control without a name fails the test, named by its role and its
 parents.
@@ -341,6 +342,20 @@ class Journey:
         self.check("type completed")
         press(completed, "the type screen to close", lambda: not self.tree.find("Type", pyatspi.ROLE_TEXT))
 
+    def import_pasted_list(self):
+        press(self.control("User menu", pyatspi.ROLE_PUSH_BUTTON), "the user menu",
+              self.shows("Import…", pyatspi.ROLE_MENU_ITEM))
+        press(self.control("Import…", pyatspi.ROLE_MENU_ITEM), "the import page", self.page("Import"))
+        self.check("import")
+        self.keyboard.type(self.control("List to paste", pyatspi.ROLE_TEXT), "Ps 23")
+        # Each line of the preview is named by what it becomes.
+        press(self.control("Read the pasted list", pyatspi.ROLE_PUSH_BUTTON), "the preview",
+              self.shows("line 1: Psalms 23 (KJV)", pyatspi.ROLE_LIST_ITEM))
+        self.check("import preview")
+        press(self.control("Add 1 item", pyatspi.ROLE_PUSH_BUTTON), "the line added",
+              self.shows("line 1: Psalms 23 (KJV), added", pyatspi.ROLE_LIST_ITEM))
+        self.check("import added")
+
 
 def main():
     if len(sys.argv) != 3:
@@ -363,6 +378,7 @@ def main():
             journey.sign_in()
             passage = journey.add_item_from_library()
             journey.type_to_completion(passage)
+            journey.import_pasted_list()
         except Exception as error:
             print(f"FAIL: {error}")
             if journey is not None:

@@ -26,6 +26,12 @@ ToolBar {
 
     background: Rectangle { color: Theme.surface }
 
+    // Qt 6.4 carries out no press action on a menu item by itself: a screen
+    // reader's activate command triggers it here.
+    component ChoiceItem: MenuItem {
+        Accessible.onPressAction: triggered()
+    }
+
     Shortcut {
         sequences: [StandardKey.Back, "Escape"]
         enabled: root.showBack && root.visible && root.enabled
@@ -88,11 +94,11 @@ ToolBar {
             Menu {
                 id: menu
                 y: parent.height
-                MenuItem { objectName: "menuProfile"; text: qsTr("Profile"); onTriggered: UserMenu.choose("profile") }
-                MenuItem { objectName: "menuSettings"; text: qsTr("Settings"); onTriggered: UserMenu.choose("settings") }
-                MenuItem { objectName: "menuImport"; text: qsTr("Import…"); onTriggered: UserMenu.choose("import") }
+                ChoiceItem { objectName: "menuProfile"; text: qsTr("Profile"); onTriggered: UserMenu.choose("profile") }
+                ChoiceItem { objectName: "menuSettings"; text: qsTr("Settings"); onTriggered: UserMenu.choose("settings") }
+                ChoiceItem { objectName: "menuImport"; text: qsTr("Import…"); onTriggered: UserMenu.choose("import") }
                 MenuSeparator {}
-                MenuItem { objectName: "menuLogout"; text: qsTr("Logout"); onTriggered: UserMenu.choose("logout") }
+                ChoiceItem { objectName: "menuLogout"; text: qsTr("Logout"); onTriggered: UserMenu.choose("logout") }
             }
         }
     }

@@ -41,6 +41,16 @@ GridLayout {
             Accessible.role: Accessible.ComboBox
             Accessible.name: caption.text
             FocusRing { shown: combo.visualFocus; gap: 0 }
+            // The style's text field would be one more focusable node without
+            // a name; the choice is read from the box itself.
+            contentItem: Label {
+                leftPadding: 12
+                text: combo.displayText
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                color: combo.enabled ? Theme.onSurface : Theme.onSurfaceVariant
+                Accessible.ignored: true
+            }
             onActivated: (index) => picker.picked(index)
             delegate: ItemDelegate {
                 required property int index
