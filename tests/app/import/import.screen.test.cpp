@@ -340,6 +340,10 @@ private Q_SLOTS:
         QTest::newRow("server error") << FaultServer::response(500, "SqlClient timeout")
                                       << QStringLiteral("Lines 1\u20133 were not added: the server did not store them. "
                                                         "They are still here to add again.");
+        QTest::newRow("an answer of the wrong length")
+            << FaultServer::response(200, "[]")
+            << QStringLiteral("Lines 1\u20133 were not added: the server's answer could not be read (2 items sent, 0 came "
+                              "back).");
         QTest::newRow("offline") << QByteArray()
                                  << QStringLiteral("Lines 1\u20133 were not added: the server could not be reached. "
                                                    "They are still here: add them again once you are online.");

@@ -12,6 +12,7 @@
 #include "screens/item/item.edit.screen.h"
 #include "services/kept.recordings.h"
 #include "services/practice.service.h"
+#include "services/user.settings.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -176,7 +177,9 @@ QCoro::Task<> ImportScreen::readFile(QUrl url)
     const bool isExport = name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
     QFile file(path);
     QByteArray bytes;
-    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!url.isLocalFile()) {
+        m_refusal = QStringLiteral("Only a file on this computer can be opened.");
+    } else if (!file.open(QIODevice::ReadOnly)) {
         m_refusal = QStringLiteral("The file could not be opened: %1.").arg(file.errorString());
     } else {
         // One byte more than a list or an export may hold says it is too large.
@@ -353,6 +356,9 @@ QCoro::Task<> ImportScreen::restoreExport()
     } catch (const std::exception &error) {
         d(QStringLiteral("recordings not re-pointed: ") + QString::fromUtf8(error.what()));
     }
+    // The export's settings are the account's when it had none yet.
+    if (gi.isRegistered<UserSettings>())
+        co_await UserSettings::g().refresh();
     if (gi.isRegistered<PracticeService>())
         co_await PracticeService::g().reload();
     if (!alive)
