@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,20 @@ QByteArray list(int round)
     for (int i = 1; i <= lines / 2; ++i)
         rows.append(u"Saying %1.%2,\"Words of saying %2, to be learnt by heart.\",Sayings; Bulk"_s.arg(round).arg(i));
     return rows.join(u'\n').toUtf8();
+}
+
+// Runs the event loop until the screen reports `done`. Not QTest::qWaitFor,
+// which sleeps 10 ms between its turns and would time its own naps.
+template<typename Done>
+void waitFor(ImportScreen &screen, Done done)
+{
+    QEventLoop loop;
+    QObject::connect(&screen, &ImportScreen::changed, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    if (!done())
+        loop.exec();
 }
 
 } // namespace
@@ -76,14 +91,14 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         screen.openFile(QUrl::fromLocalFile(path));
-        QTest::qWaitFor([&] { return !screen.reading(); }, 60000);
+        waitFor(screen, [&] { return !screen.reading(); });
         readings.append(timer.elapsed());
         if (screen.addableCount() != lines) {
             std::fprintf(stdout, "round %d: %d lines to add, not %d\n", round, screen.addableCount(), lines);
             return 1;
         }
         screen.add();
-        QTest::qWaitFor([&] { return !screen.adding(); }, 120000);
+        waitFor(screen, [&] { return !screen.adding(); });
         totals.append(timer.elapsed());
         if (screen.result() != u"Added 1,000 items."_s) {
             std::fprintf(stdout, "round %d: %s\n", round, qPrintable(screen.result()));

@@ -66,21 +66,19 @@ QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
         co_await RecordingsIndex(*state).put(toItemId, *path);
 }
 
-QCoro::Task<> repoint(QHash<qint64, qint64> itemIds)
+QCoro::Task<> adopt(QList<std::pair<qint64, QString>> recordings)
 {
     const std::shared_ptr<UserStore> state = co_await userState();
     if (!state)
         co_return;
     RecordingsIndex index(*state);
-    QList<std::pair<qint64, QString>> moving;
-    for (auto it = itemIds.cbegin(); it != itemIds.cend(); ++it) {
-        if (it.key() == it.value())
+    for (const auto &[itemId, path] : std::as_const(recordings)) {
+        if (!QFile::exists(path))
             continue;
-        if (const std::optional<QString> path = co_await index.remove(it.key()))
-            moving.append({it.value(), *path});
+        const std::optional<QString> indexed = co_await index.get(itemId);
+        if (!indexed)
+            co_await index.put(itemId, path);
     }
-    for (const auto &[itemId, path] : std::as_const(moving))
-        co_await index.put(itemId, path);
 }
 
 } // namespace KeptRecordings

@@ -15,12 +15,14 @@
 #include "http/http.item.h"
 #include "http/http.user.h"
 #include "http/request.refused.h"
+#include "platform/paths.h"
 #include "screens/import/import.screen.h"
 #include "services/authenticated.service.h"
 #include "services/kept.recordings.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -466,8 +468,10 @@ private Q_SLOTS:
         QCOMPARE(screen->preview()->rowCount(), 0);
     }
 
-    // Another account's export: its list with the schedules as they were and
-    // its events; restored a second time, nothing is new.
+    // Another account's export: its list with the schedules as they were, its
+    // events, and its recording still on this computer indexed for the item's
+    // id here (one named outside the data folder is not); restored a second
+    // time, nothing is new.
     void restoreTwice()
     {
         const QNetworkCookie other = m_server.signIn(QStringLiteral("leaver@example.org"));
@@ -491,12 +495,22 @@ private Q_SLOTS:
         }
         const auto exported = m_server.request("GET", QStringLiteral("user/export"), {}, other);
         QCOMPARE(exported.status, 200);
+        QJsonObject document = QJsonDocument::fromJson(exported.body).object();
+        const QString recording = QDir(documentsDirectory()).filePath(QStringLiteral("1700000000000.m4a"));
+        for (const QString &path : {recording, m_files.filePath(QStringLiteral("outside.m4a"))}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        document.insert(QStringLiteral("recordings"),
+                        QJsonArray{QJsonObject{{QStringLiteral("itemId"), kept}, {QStringLiteral("file"), QStringLiteral("1700000000000.m4a")}},
+                                   QJsonObject{{QStringLiteral("itemId"), jude},
+                                               {QStringLiteral("file"), m_files.filePath(QStringLiteral("outside.m4a"))}}});
         QJsonObject schedules;
-        for (const QJsonValue &entry : QJsonDocument::fromJson(exported.body)[QStringLiteral("practices")].toArray())
+        for (const QJsonValue &entry : document[QStringLiteral("practices")].toArray())
             schedules.insert(entry[QStringLiteral("itemWithTags")][QStringLiteral("item")][QStringLiteral("title")].toString(),
                              entry[QStringLiteral("practice")].toObject());
 
-        ImportScreen *screen = openWith(file(QStringLiteral("kardia-export.json"), exported.body));
+        ImportScreen *screen = openWith(file(QStringLiteral("kardia-export.json"), QJsonDocument(document).toJson()));
         QVERIFY(screen);
         QVERIFY(screen->isExport());
         QVERIFY(screen->exportSummary().endsWith(QLatin1String(" holds 2 items and 3 practice events.")));
@@ -513,6 +527,8 @@ private Q_SLOTS:
             const QString title = entry.itemWithTags.item.title();
             if (!schedules.contains(title))
                 continue;
+            const std::optional<QString> kept = blockingWait(KeptRecordings::find(entry.itemWithTags.item.id()));
+            QCOMPARE(kept, title == QStringLiteral("Kept words") ? std::optional(recording) : std::nullopt);
             const QJsonObject exportedPractice = schedules.value(title).toObject();
             QCOMPARE(entry.practice.schedule().interval, exportedPractice[QStringLiteral("interval")].toInteger());
             QCOMPARE(entry.practice.schedule().repetition, exportedPractice[QStringLiteral("repetition")].toInteger());
@@ -527,23 +543,6 @@ private Q_SLOTS:
         QCOMPARE(localCount(), before + 2);
     }
 
-    // Recordings kept on this computer follow their items to new ids, even
-    // when two ids trade places.
-    void recordingsFollowNewIds()
-    {
-        const QString first = m_files.filePath(QStringLiteral("first.m4a"));
-        const QString second = m_files.filePath(QStringLiteral("second.m4a"));
-        for (const QString &path : {first, second}) {
-            QFile recording(path);
-            QVERIFY(recording.open(QIODevice::WriteOnly));
-        }
-        blockingWait(KeptRecordings::keep(9001, first));
-        blockingWait(KeptRecordings::keep(9002, second));
-        blockingWait(KeptRecordings::repoint({{9001, 9002}, {9002, 9001}, {9003, 9004}}));
-        QCOMPARE(blockingWait(KeptRecordings::find(9001)), second);
-        QCOMPARE(blockingWait(KeptRecordings::find(9002)), first);
-        QCOMPARE(blockingWait(KeptRecordings::find(9004)), std::nullopt);
-    }
 };
 
 QTEST_MAIN(ImportScreenTest)

@@ -61,5 +61,12 @@ ExportSummary ExportSummary::of(const QByteArray &bytes)
         *count = list.toArray().size();
     }
     summary.exportedAt = QDateTime::fromString(root.value(QStringLiteral("exportedAt")).toString(), Qt::ISODateWithMs);
+    for (const QJsonValue &recording : root.value(QStringLiteral("recordings")).toArray()) {
+        const QJsonValue itemId = recording[QStringLiteral("itemId")];
+        const QString file = recording[QStringLiteral("file")].toString();
+        const bool bare = !file.isEmpty() && !file.startsWith(u'.') && !file.contains(u'/') && !file.contains(u'\\');
+        if (itemId.isDouble() && bare)
+            summary.recordings.append({itemId.toInteger(), file});
+    }
     return summary;
 }

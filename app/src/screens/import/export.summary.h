@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // What an export file ("format": 1) holds, read before it is sent back to
@@ -13,6 +14,9 @@ struct ExportSummary
     qsizetype items = 0;
     qsizetype events = 0;
     QDateTime exportedAt; // invalid when the file does not say
+    // The recordings it names, as (item id in the export, file name). Only a
+    // bare file name is taken, so no file outside the data folder is named.
+    QList<std::pair<qint64, QString>> recordings;
     QString refusal;
 
     // "This export of 3 May 2025 holds 12 items and 340 practice events."

@@ -9,12 +9,14 @@
 #include "http/request.refused.h"
 #include "import.batches.h"
 #include "import.text.h"
+#include "platform/paths.h"
 #include "screens/item/item.edit.screen.h"
 #include "services/kept.recordings.h"
 #include "services/practice.service.h"
 #include "services/user.settings.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -163,6 +165,7 @@ void ImportScreen::startReading(const QString &source)
     m_result.clear();
     m_exportFile.clear();
     m_exportSummary.clear();
+    m_exportRecordings.clear();
     m_preview.setRows({});
     Q_EMIT changed();
 }
@@ -220,6 +223,7 @@ QCoro::Task<> ImportScreen::readBytes(QByteArray bytes, ImportFormat format, boo
         if (m_refusal.isEmpty()) {
             m_exportFile = bytes;
             m_exportSummary = summary.text();
+            m_exportRecordings = summary.recordings;
         }
     } else {
         QFuture<ImportReading> read = QtConcurrent::run([bytes, format] { return ImportReading::of(bytes, format); });
@@ -350,11 +354,18 @@ QCoro::Task<> ImportScreen::restoreExport()
         setResult(reason, true);
         co_return;
     }
-    // Recordings kept on this computer follow their items to the ids they have now.
+    // Recordings the export names that are on this computer follow their
+    // items to the ids they have here.
+    QList<std::pair<qint64, QString>> recordings;
+    const QDir folder(documentsDirectory());
+    for (const auto &[itemId, file] : std::as_const(m_exportRecordings)) {
+        if (const qint64 id = restored->itemIds.value(itemId))
+            recordings.append({id, folder.filePath(file)});
+    }
     try {
-        co_await KeptRecordings::repoint(restored->itemIds);
+        co_await KeptRecordings::adopt(std::move(recordings));
     } catch (const std::exception &error) {
-        d(QStringLiteral("recordings not re-pointed: ") + QString::fromUtf8(error.what()));
+        d(QStringLiteral("recordings not indexed: ") + QString::fromUtf8(error.what()));
     }
     // The export's settings are the account's when it had none yet.
     if (gi.isRegistered<UserSettings>())

@@ -131,6 +131,7 @@ private:
     bool m_resultIsError = false;
     QByteArray m_exportFile;
     QString m_exportSummary;
+    QList<std::pair<qint64, QString>> m_exportRecordings;
     bool m_restoring = false;
     int m_readGeneration = 0;
 };
