@@ -110,6 +110,7 @@ public:
     ImportRow fail(const QString &problem)
     {
         m_row.problem = problem;
+        m_row.tags.clear();
         m_row.title.clear();
         m_row.text.clear();
         m_row.reference.reset();
