@@ -138,7 +138,8 @@ ColumnLayout {
                     width: suggestionList.width
                     focusPolicy: Qt.NoFocus // the field keeps the keyboard
                     highlighted: index === selector.highlighted
-                    Accessible.name: modelData.text
+                    text: modelData.text
+                    Accessible.name: text
                     onClicked: selector.choose(index)
 
                     contentItem: RowLayout {
@@ -151,7 +152,7 @@ ColumnLayout {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: suggestion.modelData.text
+                            text: suggestion.text
                             color: Theme.onSurface
                             font.bold: suggestion.modelData.isLeading
                             elide: Text.ElideRight
