@@ -403,9 +403,8 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow>
 void JournalStore::writeMoved(const QList<MovedRow> &moved)
 {
     // A statement per row, each prepared anew, made a change of schedule over
-    // 100,000 events take seconds: rows go a hundred to a statement, prepared
-    // once for all the full hundreds. The casts tell PostgreSQL their types.
-    constexpr qsizetype batch = 100;
+    // 100,000 events take seconds: rows go a hundred to a statement. The
+    // casts tell PostgreSQL their types.
     const auto statement = [this](qsizetype rows) {
         const QString tuple = QStringLiteral("(CAST(? AS {int}), CAST(? AS {int}), CAST(? AS {int}),"
                                              " CAST(? AS {real}), CAST(? AS {real}), CAST(? AS {real}))");
@@ -415,20 +414,10 @@ void JournalStore::writeMoved(const QList<MovedRow> &moved)
                            " FROM (VALUES %1) AS v WHERE practice_history.id = v.column1")
                 .arg(QStringList(rows, tuple).join(u',')));
     };
-    const auto valuesOf = [&moved](qsizetype from, qsizetype rows) {
-        QVariantList values;
-        values.reserve(rows * 6);
-        for (const MovedRow &row : moved.mid(from, rows))
-            values << row.id << row.after.interval << row.after.repetition << row.after.ease << row.after.stability
-                   << row.after.difficulty;
-        return values;
-    };
-    const qsizetype full = moved.size() / batch * batch;
-    QList<QVariantList> hundreds;
-    for (qsizetype from = 0; from < full; from += batch)
-        hundreds.append(valuesOf(from, batch));
-    if (!hundreds.isEmpty())
-        m_database.runEach(statement(batch), hundreds);
-    if (full < moved.size())
-        m_database.run(statement(moved.size() - full), valuesOf(full, moved.size() - full));
+    QList<QVariantList> rows;
+    rows.reserve(moved.size());
+    for (const MovedRow &row : moved)
+        rows.append({row.id, row.after.interval, row.after.repetition, row.after.ease, row.after.stability,
+                     row.after.difficulty});
+    m_database.runInHundreds(statement, rows);
 }

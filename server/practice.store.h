@@ -20,6 +20,8 @@ public:
     // Adds the item with a fresh schedule unless it is listed already, and
     // gives the schedule the list now holds.
     Practice add(qint64 userId, qint64 itemId);
+    // The same for many items, in order, without reading the schedules back.
+    void add(qint64 userId, const QList<qint64> &itemIds);
 
     void remove(qint64 userId, qint64 itemId);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -16,5 +17,9 @@ QCoro::Task<std::optional<QString>> find(qint64 itemId);
 QCoro::Task<> forget(qint64 itemId);
 // The recording of one item becomes another's (the user's own copy of it).
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId);
+// Recordings follow their items to other ids (an export restored under new
+// ids): every one is taken off before any is put back, so ids that trade
+// places never meet.
+QCoro::Task<> repoint(QHash<qint64, qint64> itemIds);
 
 } // namespace KeptRecordings
