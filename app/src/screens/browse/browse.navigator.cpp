@@ -137,8 +137,9 @@ QCoro::Task<> BrowseScreen::addPassage(QuickAdd passage)
         if (already) {
             problem = passage.name() + QStringLiteral(" is already on your list.");
         } else {
-            const QList<Tag> known = TagService::g().tags().value_or(QList<Tag>());
-            added = (co_await practice.create(passage.item(known))).has_value(); // TODO createMany
+            QList<ItemWithTags> items;
+            items.append(passage.item(TagService::g().tags().value_or(QList<Tag>())));
+            added = (co_await practice.createMany(std::move(items))).has_value();
         }
     } catch (const RequestRefused &refused) {
         problem = refused.sentence();
