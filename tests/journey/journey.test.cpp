@@ -497,12 +497,20 @@ private Q_SLOTS:
     {
         QVERIFY(m_ui.click(QStringLiteral("tabPractice"))); // the Browse tab starts afresh
         QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
-        const auto quickAdd = [this](const QString &typed, const QString &name) -> std::optional<ItemWithTags> {
+        const auto quickAdd = [this](const QString &typed, const QString &name,
+                                     const QString &shotName = {}) -> std::optional<ItemWithTags> {
             if (!m_ui.typeInto(QStringLiteral("tagInput"), typed)
                 || !QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("tagSuggestion0")).startsWith(u"Add "); }))
                 return std::nullopt;
             if (m_ui.textOf(QStringLiteral("tagSuggestion0")) != QStringLiteral("Add %1 to practice").arg(name))
                 return std::nullopt;
+            if (!shotName.isEmpty()) {
+                shoot(shotName);
+                // The theme's round trip builds the views anew, with an empty search.
+                if (m_ui.textOf(QStringLiteral("tagInput")) != QString() || !m_ui.typeInto(QStringLiteral("tagInput"), typed)
+                    || !QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("tagSuggestion0")).startsWith(u"Add "); }))
+                    return std::nullopt;
+            }
             QTest::keyClick(m_ui.window(), Qt::Key_Down);
             QTest::keyClick(m_ui.window(), Qt::Key_Return);
             if (!QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("snackbarText")) == name + QStringLiteral(" added to practice"); }, 10000))
@@ -513,11 +521,11 @@ private Q_SLOTS:
             return std::nullopt;
         };
 
-        const std::optional<ItemWithTags> fromLibrary = quickAdd(QStringLiteral("mic 6:8"), QStringLiteral("Micah 6:8 (KJV)"));
+        const std::optional<ItemWithTags> fromLibrary = quickAdd(QStringLiteral("mic 6:8"), QStringLiteral("Micah 6:8 (KJV)"),
+                                                                QStringLiteral("20-browse-quick-add"));
         QVERIFY(fromLibrary);
         QCOMPARE(fromLibrary->item.createdBy(), 0); // the library's item, not a copy
         QCOMPARE(m_ui.textOf(QStringLiteral("tagInput")), QString()); // the search is emptied
-        shoot(QStringLiteral("20-browse-quick-add"));
 
         const std::optional<ItemWithTags> created = quickAdd(QStringLiteral("Ps 117"), QStringLiteral("Psalms 117 (KJV)"));
         QVERIFY(created);

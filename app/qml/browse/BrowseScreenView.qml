@@ -13,6 +13,9 @@ ScreenPage {
 
     header: UserAppBar { title: root.title; screen: root.screen }
 
+    // A view built anew (the theme changed) starts with an empty search.
+    Component.onCompleted: root.screen.setSearchText("")
+
     BusyIndicator {
         objectName: "browseLoading"
         anchors.centerIn: parent
