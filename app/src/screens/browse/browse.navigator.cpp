@@ -2,6 +2,7 @@
 
 #include "globals/dev.global.h"
 #include "http/http.client.h"
+#include "http/http.scripture.h"
 #include "http/request.refused.h"
 #include "screens/dialogs/dialogs.h"
 #include "screens/item/item.tags.widget.h"
@@ -134,8 +135,20 @@ QCoro::Task<> BrowseScreen::addPassage(QuickAdd passage)
         const bool already = std::any_of(list.cbegin(), list.cend(), [&](const PracticeWithItemWithTags &entry) {
             return passage.isItem(entry.itemWithTags.item);
         });
+        // An empty answer (offline) leaves the check to the server.
+        const QList<ServedVersion> served = already ? QList<ServedVersion>() : co_await HttpScripture::versions();
+        const bool versionServed = served.isEmpty()
+                                   || std::any_of(served.cbegin(), served.cend(), [&](const ServedVersion &version) {
+                                          return version.code.compare(passage.version(), Qt::CaseInsensitive) == 0;
+                                      });
         if (already) {
             problem = passage.name() + QStringLiteral(" is already on your list.");
+        } else if (!versionServed) {
+            QStringList codes;
+            for (const ServedVersion &version : served)
+                codes.append(version.code);
+            problem = QStringLiteral("No Bible version called '%1'. The versions are %2.")
+                          .arg(passage.version(), codes.join(QStringLiteral(", ")));
         } else {
             QList<ItemWithTags> items;
             items.append(passage.item(TagService::g().tags().value_or(QList<Tag>())));

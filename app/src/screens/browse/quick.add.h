@@ -20,6 +20,7 @@ public:
 
     // "John 3:16 (KJV)".
     QString name() const;
+    const QString &version() const { return m_version; }
     // "Add John 3:16 (KJV) to practice".
     QString label() const;
     // A new item for the passage, tagged "Bible" (the library's tag when
