@@ -135,6 +135,10 @@ QByteArray UserTransfer::importInto(qint64 userId, const QJsonObject &document)
         listedItems.insert({item.title(), item.content()}, item.id());
     }
     LibraryStore::Batch batch(m_library, userId);
+    QList<ItemDraft> drafts;
+    for (const ExportedEntry &entry : entries)
+        drafts.append(entry.draft);
+    batch.findPassages(drafts);
     const auto itemFor = [&](const ExportedEntry &entry) {
         const auto same = entry.itemId ? here.constFind(*entry.itemId) : here.cend();
         if (same != here.cend() && same->item.title() == entry.draft.title && same->item.content() == entry.draft.content)
