@@ -46,15 +46,6 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
-QSet<qint64> PracticeStore::itemIds(qint64 userId) const
-{
-    auto query = m_database.run(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
-    QSet<qint64> ids;
-    while (query.next())
-        ids.insert(query.value(0).toLongLong());
-    return ids;
-}
-
 Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
     m_database.run(addEntries(1), {userId, itemId, currentTimestamp()});
