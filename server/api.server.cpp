@@ -1,5 +1,6 @@
 #include "api.server.h"
 
+#include "account.removal.h"
 #include "bible.versions.h"
 #include "error.answer.h"
 #include "listener.h"
@@ -86,6 +87,7 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_settings(m_database),
       m_journal(m_database, m_settings),
       m_accounts(m_database),
+      m_transfer(m_database, m_library, m_practices, m_settings, m_journal),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
       m_signInLimits(signInLimits, &now),
@@ -140,6 +142,10 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Post, "/user/signOut", &ApiServer::signOut},
         {Method::Get, "/user/settings", &ApiServer::userSettings},
         {Method::Put, "/user/settings", &ApiServer::putUserSettings},
+        {Method::Get, "/user/export", &ApiServer::exportUser},
+        // Years of practice: 100,000 events take some 15 MiB.
+        {Method::Post, "/user/import", &ApiServer::importUser, 64 * 1024 * 1024},
+        {Method::Delete, "/user/account", &ApiServer::deleteAccount},
         {Method::Get, "/tag/get", &ApiServer::tagList},
         {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
         {Method::Post, "/item/Create", &ApiServer::createItem},
@@ -357,9 +363,35 @@ QHttpServerResponse ApiServer::signOut(const QHttpServerRequest &request, const 
     m_sessions.forget(token);
     m_accounts.closeSession(token);
     QHttpServerResponse response(Status::Ok);
-    response.addHeader(QByteArrayLiteral("Set-Cookie"),
-                       sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
-                           + (m_proxy.client(request, m_secure).https ? "; Secure" : ""));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), clearedSessionCookie(request));
+    return response;
+}
+
+QByteArray ApiServer::clearedSessionCookie(const QHttpServerRequest &request)
+{
+    return sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
+        + (m_proxy.client(request, m_secure).https ? "; Secure" : "");
+}
+
+QHttpServerResponse ApiServer::exportUser(const QHttpServerRequest &, const User &user)
+{
+    return json(m_transfer.exportOf(user.id));
+}
+
+QHttpServerResponse ApiServer::importUser(const QHttpServerRequest &request, const User &user)
+{
+    return json(m_transfer.importInto(user.id, JsonRequest::parseObject(request.body())));
+}
+
+QHttpServerResponse ApiServer::deleteAccount(const QHttpServerRequest &request, const User &user)
+{
+    const auto release = AccountRemoval::run(m_database, m_library, user);
+    // Every session of the user ends here at once; other instances forget
+    // theirs within the cache's lifetime.
+    m_sessions.forgetUser(user.id);
+    QHttpServerResponse response(QJsonObject{{QStringLiteral("removedItems"), release.removedItems},
+                                             {QStringLiteral("keptItems"), release.keptItems}});
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), clearedSessionCookie(request));
     return response;
 }
 
@@ -394,6 +426,8 @@ QHttpServerResponse ApiServer::itemsByTag(const QHttpServerRequest &, const User
 QList<ItemWithTags> ApiServer::addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding)
 {
     LibraryStore::Batch batch(m_library, userId);
+    if (adding == Adding::many)
+        batch.findPassages(drafts);
     QList<qint64> itemIds;
     itemIds.reserve(drafts.size());
     for (qsizetype i = 0; i < drafts.size(); ++i) {

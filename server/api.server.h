@@ -15,6 +15,7 @@
 #include "session.cache.h"
 #include "signin.limits.h"
 #include "signin.service.h"
+#include "user.transfer.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -36,8 +37,10 @@ class Mailer;
 
 // The eleven endpoints of the application's contract, "practice/Update"
 // that keeps schedules across the application's restarts, "item/Copy" for
-// editing another's item and "user/settings" for the schedule a user's
-// items follow, on one QHttpServer.
+// editing another's item, "user/settings" for the schedule a user's items
+// follow, "item/CreateMany" for a list brought in, and "user/export",
+// "user/import" and "user/account" for a user's data out, back in and gone,
+// on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no
@@ -115,6 +118,9 @@ private:
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse userSettings(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse putUserSettings(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse exportUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse importUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse deleteAccount(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
@@ -127,6 +133,8 @@ private:
     QList<ItemWithTags> addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding);
 
     QByteArray sessionCookie(const QByteArray &token, bool secure) const;
+    // The header that makes the client drop its session cookie.
+    QByteArray clearedSessionCookie(const QHttpServerRequest &request);
     void addMetrics();
     void countRequest(const QString &route, int status);
 
@@ -142,6 +150,7 @@ private:
     SettingsStore m_settings;
     JournalStore m_journal;
     AccountStore m_accounts;
+    UserTransfer m_transfer;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
     SignInLimits m_signInLimits;

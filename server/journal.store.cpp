@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
@@ -30,7 +31,7 @@ void write(QByteArray &out, const JournalRow &row)
     out += '{';
     if (!row.detail.isEmpty()) {
         out += "\"detail\":";
-        out += QJsonDocument(row.detail.toJson()).toJson(QJsonDocument::Compact);
+        WireJson::write(out, row.detail);
         out += ',';
     }
     out += "\"difficulty\":";
@@ -350,6 +351,99 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId)
     const Practice folded = refold(userId, itemId, rows, m_settings.choice(userId), moved);
     writeMoved(moved);
     return folded;
+}
+
+QList<GradeEvent> JournalStore::events(qint64 userId) const
+{
+    auto query = m_database.run(
+        QStringLiteral("SELECT event_id, item_id, grade, practised_at, recall, rating, detail FROM practice_history"
+                       " WHERE user_id = ? AND undone = 0 AND event_id IS NOT NULL ORDER BY practised_ms, event_id"),
+        {userId});
+    QList<GradeEvent> events;
+    while (query.next())
+        events.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                       query.value(3).toString(), recallAt(query, 4), ratingAt(query, 5), detailAt(query, 6)});
+    return events;
+}
+
+qsizetype JournalStore::addEvents(qint64 userId, const QList<GradeEvent> &events)
+{
+    QSet<QString> known;
+    auto kept = m_database.run(
+        QStringLiteral("SELECT event_id FROM practice_history WHERE user_id = ? AND event_id IS NOT NULL"), {userId});
+    while (kept.next())
+        known.insert(kept.value(0).toString());
+    kept.finish();
+    QHash<qint64, Schedule> listed;
+    auto entries = m_database.run(
+        QStringLiteral("SELECT item_id, %1 FROM practices WHERE user_id = ?").arg(ScheduleColumns::names()), {userId});
+    while (entries.next())
+        listed.insert(entries.value(0).toLongLong(), ScheduleColumns::read(entries, 1));
+    entries.finish();
+    // Items with rows since they were listed are refolded once the new rows
+    // are in; the others fold from their listed schedule here.
+    QSet<qint64> journalled;
+    auto since = m_database.run(
+        QStringLiteral("SELECT DISTINCT h.item_id FROM practice_history h JOIN practices p"
+                       " ON p.user_id = h.user_id AND p.item_id = h.item_id WHERE h.user_id = ? AND h.id > p.journal_from"),
+        {userId});
+    while (since.next())
+        journalled.insert(since.value(0).toLongLong());
+    since.finish();
+
+    QHash<qint64, QList<GradeEvent>> byItem;
+    QList<qint64> order;
+    for (const GradeEvent &event : events) {
+        if (known.contains(event.id) || !listed.contains(event.itemId))
+            continue;
+        known.insert(event.id);
+        if (!byItem.contains(event.itemId))
+            order.append(event.itemId);
+        byItem[event.itemId].append(event);
+    }
+    const ScheduleChoice choice = m_settings.choice(userId);
+    QList<QVariantList> rows;
+    QList<QVariantList> folded;
+    for (const qint64 itemId : order) {
+        const QList<GradeEvent> &itemEvents = byItem.value(itemId);
+        QHash<QString, const GradeEvent *> byId;
+        QList<FoldStep> steps;
+        for (const GradeEvent &event : itemEvents) {
+            byId.insert(event.id, &event);
+            steps.append(FoldStep::of(event));
+        }
+        sortForFold(steps);
+        const Schedule start = listed.value(itemId);
+        const QList<Schedule> trail = foldTrail(start, steps, choice);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const GradeEvent &event = *byId.value(steps.at(i).id);
+            const Schedule &after = trail.at(i);
+            rows.append(QVariantList{userId, itemId, event.grade, after.interval, after.repetition, after.ease, event.at,
+                                     after.stability, after.difficulty, event.atMSecs(), event.id,
+                                     recallValue(event.recall), ratingValue(event.rating), detailValue(event.detail)}
+                        + ScheduleColumns::values(i == 0 ? start : trail.at(i - 1)));
+        }
+        if (!journalled.contains(itemId))
+            folded.append(ScheduleColumns::values(trail.constLast()) + QVariantList{userId, itemId});
+    }
+    m_database.runInHundreds(
+        [](qsizetype count) {
+            return QStringLiteral("INSERT INTO practice_history (user_id, item_id, grade, interval, repetition, ease,"
+                                  " practised_at, stability, difficulty, practised_ms, event_id, recall, rating, detail, %1)"
+                                  " VALUES %2")
+                .arg(ScheduleColumns::names(QStringLiteral("prev_")),
+                     QStringList(count, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                         .join(u','));
+        },
+        rows);
+    m_database.runEach(
+        QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+        folded);
+    for (const qint64 itemId : order) {
+        if (journalled.contains(itemId))
+            refold(userId, itemId);
+    }
+    return rows.size();
 }
 
 void JournalStore::refoldList(qint64 userId, const ScheduleChoice &choice)

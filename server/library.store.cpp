@@ -146,6 +146,32 @@ ItemWithTags LibraryStore::update(const ItemDraft &draft, qint64 userId)
     return batch.finish({*draft.id}).constFirst();
 }
 
+LibraryStore::Release LibraryStore::releaseItemsOf(qint64 userId)
+{
+    const QString unlisted = QStringLiteral("SELECT id FROM items WHERE created_by = ?"
+                                            " AND NOT EXISTS (SELECT 1 FROM practices p WHERE p.item_id = items.id)");
+    Release release;
+    release.removedItems = m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS u").arg(unlisted), {userId}).toLongLong();
+    m_database.run(QStringLiteral("UPDATE tags SET item_count = item_count - (SELECT COUNT(*) FROM item_tags x"
+                                  " WHERE x.tag_id = tags.id AND x.item_id IN (%1))"
+                                  " WHERE id IN (SELECT tag_id FROM item_tags WHERE item_id IN (%1))")
+                       .arg(unlisted),
+                   {userId, userId});
+    m_database.run(QStringLiteral("DELETE FROM item_tags WHERE item_id IN (%1)").arg(unlisted), {userId});
+    m_database.run(QStringLiteral("DELETE FROM items WHERE id IN (%1)").arg(unlisted), {userId});
+    m_database.run(QStringLiteral("DELETE FROM tags WHERE created_by = ?"
+                                  " AND NOT EXISTS (SELECT 1 FROM item_tags x WHERE x.tag_id = tags.id)"),
+                   {userId});
+    release.keptItems = m_database.run(QStringLiteral("UPDATE items SET created_by = 0 WHERE created_by = ?"), {userId})
+                            .numRowsAffected();
+    for (const char *statement : {"UPDATE items SET changed_by = 0 WHERE changed_by = ?",
+                                  "UPDATE tags SET changed_by = 0 WHERE changed_by = ?",
+                                  "UPDATE tags SET created_by = 0 WHERE created_by = ?"})
+        m_database.run(QLatin1String(statement), {userId});
+    markChanged();
+    return release;
+}
+
 qint64 LibraryStore::tagIdForTitle(const QString &title, qint64 userId)
 {
     const QString key = title.toCaseFolded();
@@ -174,11 +200,9 @@ LibraryStore::Batch::Batch(LibraryStore &library, qint64 userId)
     : m_library(library),
       m_database(library.m_database),
       m_userId(userId),
-      m_findPassage(m_database, QStringLiteral("SELECT id FROM items WHERE passage_key = ? ORDER BY id LIMIT 1")),
       m_insertItem(m_database,
                    QStringLiteral("INSERT INTO items (title, content, last_change, changed_by, created_by, passage_key)"
-                                  " VALUES (?, ?, ?, ?, ?, ?) RETURNING id")),
-      m_insertLink(m_database, QStringLiteral("INSERT INTO item_tags (item_id, tag_id, position) VALUES (?, ?, ?)"))
+                                  " VALUES (?, ?, ?, ?, ?, ?) RETURNING id"))
 {
 }
 
@@ -223,22 +247,45 @@ std::optional<QString> LibraryStore::Batch::passageKey(const ItemDraft &draft, b
     return bible ? PassageKey::of(draft.title, draft.content) : std::nullopt;
 }
 
-std::optional<qint64> LibraryStore::Batch::passageItem(const ItemDraft &draft)
+std::optional<QString> LibraryStore::Batch::passageKey(const ItemDraft &draft)
 {
     const bool bible = std::any_of(draft.tags.cbegin(), draft.tags.cend(), [this](const ItemDraft::TagRef &ref) {
         const auto key = keyOfTag(ref.id);
         return (key ? *key : ref.title.toCaseFolded()) == PassageKey::bibleTagKey;
     });
-    const auto key = passageKey(draft, bible);
+    return passageKey(draft, bible);
+}
+
+void LibraryStore::Batch::findPassages(const QList<ItemDraft> &drafts)
+{
+    QStringList keys;
+    for (const ItemDraft &draft : drafts) {
+        const auto key = passageKey(draft);
+        if (key && !m_passages.contains(*key)) {
+            m_passages.insert(*key, std::nullopt);
+            keys.append(*key);
+        }
+    }
+    // The oldest item of each passage, should there be several.
+    for (qsizetype from = 0; from < keys.size(); from += idsPerStatement) {
+        const QStringList chunk = keys.mid(from, idsPerStatement);
+        auto query = m_database.run(QStringLiteral("SELECT passage_key, MIN(id) FROM items WHERE passage_key IN (%1)"
+                                                   " GROUP BY passage_key")
+                                        .arg(placeholders(chunk.size())),
+                                    QVariantList(chunk.cbegin(), chunk.cend()));
+        while (query.next())
+            m_passages.insert(query.value(0).toString(), query.value(1).toLongLong());
+    }
+}
+
+std::optional<qint64> LibraryStore::Batch::passageItem(const ItemDraft &draft)
+{
+    const auto key = passageKey(draft);
     if (!key)
         return std::nullopt;
-    auto known = m_passages.constFind(*key);
-    if (known == m_passages.cend()) {
-        QSqlQuery &query = m_findPassage.run({*key});
-        known = m_passages.insert(*key, query.next() ? std::optional(query.value(0).toLongLong()) : std::nullopt);
-        query.finish();
-    }
-    return *known;
+    if (!m_passages.contains(*key))
+        findPassages({draft});
+    return m_passages.value(*key);
 }
 
 qint64 LibraryStore::Batch::create(const ItemDraft &draft)
@@ -276,7 +323,7 @@ void LibraryStore::Batch::change(const ItemDraft &draft)
 void LibraryStore::Batch::link(qint64 itemId, const QList<qint64> &tagIds)
 {
     for (qsizetype position = 0; position < tagIds.size(); ++position) {
-        m_insertLink.run({itemId, tagIds.at(position), position});
+        m_links.append({itemId, tagIds.at(position), position});
         ++m_countChanges[tagIds.at(position)];
     }
     m_changed = true;
@@ -284,6 +331,13 @@ void LibraryStore::Batch::link(qint64 itemId, const QList<qint64> &tagIds)
 
 QList<ItemWithTags> LibraryStore::Batch::finish(const QList<qint64> &itemIds)
 {
+    m_database.runInHundreds(
+        [](qsizetype rows) {
+            return QStringLiteral("INSERT INTO item_tags (item_id, tag_id, position) VALUES %1")
+                .arg(QStringList(rows, QStringLiteral("(?, ?, ?)")).join(u','));
+        },
+        m_links);
+    m_links.clear();
     QList<QVariantList> counts;
     for (auto it = m_countChanges.cbegin(); it != m_countChanges.cend(); ++it) {
         if (it.value() != 0)

@@ -28,6 +28,8 @@ public:
     // Replaces the schedule of a listed item; none when the item is not on
     // the user's list.
     std::optional<Practice> update(qint64 userId, const PracticeUpdate &update);
+    // The same for many, each skipped when not listed.
+    void update(qint64 userId, const QList<PracticeUpdate> &updates);
 
 private:
     const Database &m_database;

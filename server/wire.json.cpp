@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -104,12 +105,20 @@ void writeString(QByteArray &out, QStringView text)
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     while (unit != end) {
+        // A run of characters that need no escape goes in at once: a
+        // character at a time, the appends took most of a large answer's time.
+        const char16_t *plain = unit;
+        while (plain != end && *plain < 0x80 && *plain >= 0x20 && *plain != u'"' && *plain != u'\\')
+            ++plain;
+        if (plain != unit) {
+            const qsizetype at = out.size();
+            out.resize(at + (plain - unit));
+            std::copy(unit, plain, out.data() + at);
+            unit = plain;
+            continue;
+        }
         const char16_t u = *unit++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != u'"' && u != u'\\') {
-                out += char(u);
-                continue;
-            }
             switch (u) {
             case u'"': out += "\\\""; break;
             case u'\\': out += "\\\\"; break;
@@ -142,7 +151,9 @@ void writeString(QByteArray &out, QStringView text)
 
 void writeNumber(QByteArray &out, qint64 number)
 {
-    out += QByteArray::number(number);
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    out.append(digits, written.ptr - digits);
 }
 
 void writeNumber(QByteArray &out, double number)
@@ -205,6 +216,55 @@ void write(QByteArray &out, const User &user)
         .field("email", user.email)
         .field("id", user.id)
         .field("name", user.name);
+}
+
+void write(QByteArray &out, const RecallDetail &detail)
+{
+    char separator = '{';
+    const auto count = [&](const char *name, const std::optional<qint64> &value) {
+        if (!value)
+            return;
+        out += separator;
+        separator = ',';
+        out += name;
+        writeNumber(out, *value);
+    };
+    count("\"corrections\":", detail.corrections);
+    if (detail.firstLetters) {
+        out += separator;
+        separator = ',';
+        out += "\"firstLetters\":true";
+    }
+    count("\"fromMemory\":", detail.fromMemory);
+    count("\"words\":", detail.words);
+    if (separator == '{')
+        out += '{';
+    out += '}';
+}
+
+void write(QByteArray &out, const GradeEvent &event)
+{
+    out += "{\"at\":";
+    writeString(out, event.at);
+    if (!event.detail.isEmpty()) {
+        out += ",\"detail\":";
+        write(out, event.detail);
+    }
+    out += ",\"grade\":";
+    writeNumber(out, event.grade);
+    out += ",\"id\":";
+    writeString(out, event.id);
+    out += ",\"itemId\":";
+    writeNumber(out, event.itemId);
+    if (event.rating) {
+        out += ",\"rating\":";
+        writeNumber(out, *event.rating);
+    }
+    if (event.recall) {
+        out += ",\"recall\":";
+        writeNumber(out, *event.recall);
+    }
+    out += '}';
 }
 
 } // namespace WireJson
