@@ -135,8 +135,11 @@ QCoro::Task<> BrowseScreen::addPassage(QuickAdd passage)
         const bool already = std::any_of(list.cbegin(), list.cend(), [&](const PracticeWithItemWithTags &entry) {
             return passage.isItem(entry.itemWithTags.item);
         });
-        // An empty answer (offline) leaves the check to the server.
-        const QList<ServedVersion> served = already ? QList<ServedVersion>() : co_await HttpScripture::versions();
+        // An empty answer (offline) leaves the check to the server. Not a
+        // conditional around co_await: GCC 12 destroys its result twice.
+        QList<ServedVersion> served;
+        if (!already)
+            served = co_await HttpScripture::versions();
         const bool versionServed = served.isEmpty()
                                    || std::any_of(served.cbegin(), served.cend(), [&](const ServedVersion &version) {
                                           return version.code.compare(passage.version(), Qt::CaseInsensitive) == 0;

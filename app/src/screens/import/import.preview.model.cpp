@@ -1,6 +1,7 @@
 #include "import.preview.model.h"
 
 #include "import.text.h"
+#include "screens/browse/tag.selector.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -86,7 +87,7 @@ ImportPreviewModel::Entry ImportPreviewModel::entryOf(const ImportRow &row) cons
         const QString title = row.reference->text();
         entry.outcome = QStringLiteral("%1 (%2)").arg(title, version);
         entry.item.item = Item(0, title, version, now, 0);
-        tags.append(Tag(0, QStringLiteral("Bible"), now, 0, 0));
+        tags.append(TagSelector::newTag(QStringLiteral("Bible")));
     } else {
         entry.outcome = u'\u201c' + row.title + u'\u201d';
         if (!row.tags.isEmpty())
@@ -97,7 +98,7 @@ ImportPreviewModel::Entry ImportPreviewModel::entryOf(const ImportRow &row) cons
         if (std::none_of(tags.cbegin(), tags.cend(), [&](const Tag &tag) {
                 return tag.title().compare(title, Qt::CaseInsensitive) == 0;
             }))
-            tags.append(Tag(0, title, now, 0, 0));
+            tags.append(TagSelector::newTag(title));
     }
     entry.item.tags = tags;
     entry.status = Status::ready;
