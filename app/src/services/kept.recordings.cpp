@@ -57,6 +57,12 @@ QCoro::Task<> forget(qint64 itemId)
         QFile::remove(*path);
 }
 
+QCoro::Task<QList<Recording>> all()
+{
+    const std::shared_ptr<UserStore> state = co_await userState();
+    co_return state ? co_await RecordingsIndex(*state).all() : QList<Recording>();
+}
+
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
 {
     const std::shared_ptr<UserStore> state = co_await userState();

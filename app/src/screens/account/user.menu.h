@@ -7,7 +7,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The user menu of the title bar: "profile", "settings" or "logout".
+// The user menu of the title bar: "profile", "settings", "export" or "logout".
 class UserMenu : public QObject
 {
     Q_OBJECT
