@@ -1,5 +1,6 @@
 #include "api.server.h"
 
+#include "account.removal.h"
 #include "bible.versions.h"
 #include "error.answer.h"
 #include "listener.h"
@@ -86,6 +87,7 @@ ApiServer::ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> ma
       m_settings(m_database),
       m_journal(m_database, m_settings),
       m_accounts(m_database),
+      m_transfer(m_database, m_library, m_practices, m_settings, m_journal),
       m_mailer(std::move(mailer)),
       m_signIn(m_database, m_accounts, *m_mailer, &now),
       m_signInLimits(signInLimits, &now),
@@ -115,9 +117,12 @@ quint16 ApiServer::listen(const QHostAddress &address, quint16 port, const std::
     if (tls) {
         auto ssl = std::make_unique<Listener::Ssl>();
         ssl->setSslConfiguration(*tls);
+        ssl->setBodyLimit(&ApiServer::maxBodyBytes);
         listener = std::move(ssl);
     } else {
-        listener = std::make_unique<Listener::Tcp>();
+        auto tcp = std::make_unique<Listener::Tcp>();
+        tcp->setBodyLimit(&ApiServer::maxBodyBytes);
+        listener = std::move(tcp);
     }
     if (!listener->listen(address, port)) {
         qCCritical(lcServer).noquote() << "cannot listen on" << address.toString() + u':' + QString::number(port)
@@ -137,9 +142,15 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Post, "/user/signOut", &ApiServer::signOut},
         {Method::Get, "/user/settings", &ApiServer::userSettings},
         {Method::Put, "/user/settings", &ApiServer::putUserSettings},
+        {Method::Get, "/user/export", &ApiServer::exportUser},
+        // Years of practice: 100,000 events take some 15 MiB.
+        {Method::Post, "/user/import", &ApiServer::importUser, 64 * 1024 * 1024},
+        {Method::Delete, "/user/account", &ApiServer::deleteAccount},
         {Method::Get, "/tag/get", &ApiServer::tagList},
         {Method::Get, "/item/getByTag/<arg>", &ApiServer::itemsByTag},
         {Method::Post, "/item/Create", &ApiServer::createItem},
+        // Room for 500 items of some 10 KiB each.
+        {Method::Post, "/item/CreateMany", &ApiServer::createItems, 8 * 1024 * 1024},
         {Method::Put, "/item/Update", &ApiServer::updateItem},
         {Method::Post, "/item/Copy", &ApiServer::copyItem},
         {Method::Get, "/practice/Get", &ApiServer::practiceList},
@@ -154,6 +165,16 @@ std::span<const ApiServer::Route> ApiServer::routes()
         {Method::Get, "/scripture/copyright", &ApiServer::scriptureCopyright},
     };
     return table;
+}
+
+qsizetype ApiServer::maxBodyBytes(QByteArrayView method, QByteArrayView path)
+{
+    for (const Route &route : routes()) {
+        if (route.maxBodyBytes != Listener::maxBodyBytes && path == route.path
+            && method == QVariant::fromValue(route.method).toString().toUpper().toLatin1())
+            return route.maxBodyBytes;
+    }
+    return Listener::maxBodyBytes;
 }
 
 void ApiServer::addRoutes()
@@ -178,26 +199,28 @@ void ApiServer::addRoutes()
 
 void ApiServer::addRoute(const Route &route, OpenHandler handler)
 {
-    m_http.route(QString::fromLatin1(route.path), route.method, [this, handler](const QHttpServerRequest &request) {
-        return answer(request, [&] { return (this->*handler)(request); });
-    });
+    m_http.route(QString::fromLatin1(route.path), route.method,
+                 [this, limit = route.maxBodyBytes, handler](const QHttpServerRequest &request) {
+                     return answer(request, limit, [&] { return (this->*handler)(request); });
+                 });
 }
 
 void ApiServer::addRoute(const Route &route, UserHandler handler)
 {
-    m_http.route(QString::fromLatin1(route.path), route.method, [this, handler](const QHttpServerRequest &request) {
-        return answer(request, [&] {
-            const User user = signedInUser(request);
-            return (this->*handler)(request, user);
-        });
-    });
+    m_http.route(QString::fromLatin1(route.path), route.method,
+                 [this, limit = route.maxBodyBytes, handler](const QHttpServerRequest &request) {
+                     return answer(request, limit, [&] {
+                         const User user = signedInUser(request);
+                         return (this->*handler)(request, user);
+                     });
+                 });
 }
 
 void ApiServer::addRoute(const Route &route, UserIdHandler handler)
 {
     m_http.route(QString::fromLatin1(route.path), route.method,
-                 [this, handler](qint64 id, const QHttpServerRequest &request) {
-                     return answer(request, [&] {
+                 [this, limit = route.maxBodyBytes, handler](qint64 id, const QHttpServerRequest &request) {
+                     return answer(request, limit, [&] {
                          const User user = signedInUser(request);
                          return (this->*handler)(request, user, id);
                      });
@@ -230,11 +253,11 @@ void ApiServer::countRequest(const QString &route, int status)
     m_metrics.countRequest(route, status, double(Listener::nowNanoseconds() - Listener::arrivalNanoseconds()) / 1e9);
 }
 
-QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, const Handler &handler)
+QHttpServerResponse ApiServer::answer(const QHttpServerRequest &request, qsizetype maxBodyBytes, const Handler &handler)
 {
     try {
-        if (request.body().size() > Listener::maxBodyBytes)
-            throw HttpError(Status::PayloadTooLarge, QStringLiteral("the body is larger than 1 MiB"));
+        if (request.body().size() > maxBodyBytes)
+            throw HttpError(Status::PayloadTooLarge, Listener::tooLargeReason(maxBodyBytes));
         return handler();
     } catch (const HttpError &error) {
         auto response = ErrorAnswer::response(error.status(), error.reason());
@@ -340,9 +363,35 @@ QHttpServerResponse ApiServer::signOut(const QHttpServerRequest &request, const 
     m_sessions.forget(token);
     m_accounts.closeSession(token);
     QHttpServerResponse response(Status::Ok);
-    response.addHeader(QByteArrayLiteral("Set-Cookie"),
-                       sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
-                           + (m_proxy.client(request, m_secure).https ? "; Secure" : ""));
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), clearedSessionCookie(request));
+    return response;
+}
+
+QByteArray ApiServer::clearedSessionCookie(const QHttpServerRequest &request)
+{
+    return sessionCookieName + "=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"
+        + (m_proxy.client(request, m_secure).https ? "; Secure" : "");
+}
+
+QHttpServerResponse ApiServer::exportUser(const QHttpServerRequest &, const User &user)
+{
+    return json(m_transfer.exportOf(user.id));
+}
+
+QHttpServerResponse ApiServer::importUser(const QHttpServerRequest &request, const User &user)
+{
+    return json(m_transfer.importInto(user.id, JsonRequest::parseObject(request.body())));
+}
+
+QHttpServerResponse ApiServer::deleteAccount(const QHttpServerRequest &request, const User &user)
+{
+    const auto release = AccountRemoval::run(m_database, m_library, user);
+    // Every session of the user ends here at once; other instances forget
+    // theirs within the cache's lifetime.
+    m_sessions.forgetUser(user.id);
+    QHttpServerResponse response(QJsonObject{{QStringLiteral("removedItems"), release.removedItems},
+                                             {QStringLiteral("keptItems"), release.keptItems}});
+    response.addHeader(QByteArrayLiteral("Set-Cookie"), clearedSessionCookie(request));
     return response;
 }
 
@@ -374,15 +423,44 @@ QHttpServerResponse ApiServer::itemsByTag(const QHttpServerRequest &, const User
                          [&] { return WireJson::toJsonArray(m_library.itemsByTag(tagId)); });
 }
 
+QList<ItemWithTags> ApiServer::addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding)
+{
+    LibraryStore::Batch batch(m_library, userId);
+    QList<qint64> itemIds;
+    itemIds.reserve(drafts.size());
+    for (qsizetype i = 0; i < drafts.size(); ++i) {
+        try {
+            const auto found = adding == Adding::many ? batch.passageItem(drafts.at(i)) : std::nullopt;
+            itemIds.append(found ? *found : batch.create(drafts.at(i)));
+        } catch (const HttpError &error) {
+            if (adding == Adding::one)
+                throw;
+            throw error.about(ItemDraft::nameInList(i));
+        }
+    }
+    const auto stored = batch.finish(itemIds);
+    // The application lists what it creates without a separate request; an
+    // entry already there keeps its schedule.
+    m_practices.add(userId, itemIds);
+    return stored;
+}
+
 QHttpServerResponse ApiServer::createItem(const QHttpServerRequest &request, const User &user)
 {
     const auto draft = ItemDraft::fromJson(JsonRequest::parseObject(request.body()));
     Transaction transaction(m_database);
-    const auto created = m_library.create(draft, user.id);
-    // The application lists what it creates without a separate request.
-    m_practices.add(user.id, created.item.id());
+    const auto created = addToList({draft}, user.id, Adding::one);
     transaction.commit();
-    return json(WireJson::toJson(created));
+    return json(WireJson::toJson(created.constFirst()));
+}
+
+QHttpServerResponse ApiServer::createItems(const QHttpServerRequest &request, const User &user)
+{
+    const auto drafts = ItemDraft::listFromJson(JsonRequest::parseValue(request.body()), maxItemsPerRequest);
+    Transaction transaction(m_database);
+    const auto stored = addToList(drafts, user.id, Adding::many);
+    transaction.commit();
+    return json(WireJson::toJsonArray(stored));
 }
 
 QHttpServerResponse ApiServer::updateItem(const QHttpServerRequest &request, const User &user)

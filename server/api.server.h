@@ -6,6 +6,7 @@
 #include "journal.store.h"
 #include "library.store.h"
 #include "library.version.h"
+#include "listener.h"
 #include "metrics.h"
 #include "practice.store.h"
 #include "proxy.trust.h"
@@ -14,6 +15,7 @@
 #include "session.cache.h"
 #include "signin.limits.h"
 #include "signin.service.h"
+#include "user.transfer.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -57,12 +59,19 @@ public:
         QHttpServerRequest::Method method;
         const char *path; // "<arg>" stands for a whole number
         std::variant<OpenHandler, UserHandler, UserIdHandler> handler;
+        qsizetype maxBodyBytes = Listener::maxBodyBytes;
 
         bool needsSession() const { return !std::holds_alternative<OpenHandler>(handler); }
     };
 
     // Every route the server answers; the server registers exactly these.
     static std::span<const Route> routes();
+
+    // The largest body the route of this method and path takes.
+    static qsizetype maxBodyBytes(QByteArrayView method, QByteArrayView path);
+
+    // The most items one "item/CreateMany" stores.
+    static constexpr qsizetype maxItemsPerRequest = 500;
 
     ApiServer(const DatabaseAddress &database, std::unique_ptr<Mailer> mailer,
               const SignInLimits::Policy &signInLimits = {}, QObject *parent = nullptr);
@@ -86,7 +95,7 @@ private:
     void addRoute(const Route &route, OpenHandler handler);
     void addRoute(const Route &route, UserHandler handler);
     void addRoute(const Route &route, UserIdHandler handler);
-    QHttpServerResponse answer(const QHttpServerRequest &request, const Handler &handler);
+    QHttpServerResponse answer(const QHttpServerRequest &request, qsizetype maxBodyBytes, const Handler &handler);
     User signedInUser(const QHttpServerRequest &request) const;
 
     QHttpServerResponse emailAuthLink(const QHttpServerRequest &request);
@@ -95,6 +104,7 @@ private:
     QHttpServerResponse tagList(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse itemsByTag(const QHttpServerRequest &request, const User &user, qint64 tagId);
     QHttpServerResponse createItem(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse createItems(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse updateItem(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse copyItem(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse practiceList(const QHttpServerRequest &request, const User &user);
@@ -106,11 +116,23 @@ private:
     QHttpServerResponse deletePractice(const QHttpServerRequest &request, const User &user, qint64 itemId);
     QHttpServerResponse userSettings(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse putUserSettings(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse exportUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse importUser(const QHttpServerRequest &request, const User &user);
+    QHttpServerResponse deleteAccount(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scripturePassage(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureVersions(const QHttpServerRequest &request, const User &user);
     QHttpServerResponse scriptureCopyright(const QHttpServerRequest &request, const User &user);
 
+    // Stores the drafts in order and puts them on the user's list, inside
+    // the caller's Transaction. One alone is created as it is; of many, a
+    // Bible passage the library holds is that item, and a refusal names
+    // the draft ("item 3: …").
+    enum class Adding { one, many };
+    QList<ItemWithTags> addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding);
+
     QByteArray sessionCookie(const QByteArray &token, bool secure) const;
+    // The header that makes the client drop its session cookie.
+    QByteArray clearedSessionCookie(const QHttpServerRequest &request);
     void addMetrics();
     void countRequest(const QString &route, int status);
 
@@ -126,6 +148,7 @@ private:
     SettingsStore m_settings;
     JournalStore m_journal;
     AccountStore m_accounts;
+    UserTransfer m_transfer;
     std::unique_ptr<Mailer> m_mailer;
     SignInService m_signIn;
     SignInLimits m_signInLimits;

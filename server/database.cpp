@@ -170,18 +170,29 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
 
 void Database::runEach(const QString &sql, const QList<QVariantList> &valueLists) const
 {
-    if (m_lost)
-        reconnect();
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(query.lastError());
-    for (const QVariantList &values : valueLists) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), values.at(i));
-        if (!query.exec())
-            fail(query.lastError());
+    PreparedStatement statement(*this, sql);
+    for (const QVariantList &values : valueLists)
+        statement.run(values);
+}
+
+void Database::runInHundreds(const std::function<QString(qsizetype rows)> &statement,
+                             const QList<QVariantList> &rows) const
+{
+    constexpr qsizetype batch = 100;
+    const auto valuesOf = [&rows](qsizetype from, qsizetype count) {
+        QVariantList values;
+        for (const QVariantList &row : rows.mid(from, count))
+            values += row;
+        return values;
+    };
+    const qsizetype full = rows.size() / batch * batch;
+    if (full > 0) {
+        PreparedStatement hundred(*this, statement(batch));
+        for (qsizetype from = 0; from < full; from += batch)
+            hundred.run(valuesOf(from, batch));
     }
+    if (full < rows.size())
+        run(statement(rows.size() - full), valuesOf(full, rows.size() - full));
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) const
@@ -248,6 +259,29 @@ void Database::rollback() const
     } catch (const DatabaseError &) {
         // SQLite has already rolled back when the failure ended the transaction.
     }
+}
+
+PreparedStatement::PreparedStatement(const Database &database, QString sql)
+    : m_database(database), m_sql(std::move(sql))
+{
+}
+
+QSqlQuery &PreparedStatement::run(const QVariantList &values)
+{
+    if (!m_prepared) {
+        if (m_database.m_lost)
+            m_database.reconnect();
+        m_query = QSqlQuery(QSqlDatabase::database(m_database.m_connectionName, false));
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(m_sql))
+            m_database.fail(m_query.lastError());
+        m_prepared = true;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values.at(i));
+    if (!m_query.exec())
+        m_database.fail(m_query.lastError());
+    return m_query;
 }
 
 Transaction::Transaction(const Database &database)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <stdexcept>
 
 class QSqlError;
@@ -48,6 +49,11 @@ public:
     // order: many writes of one shape without preparing each anew.
     void runEach(const QString &sql, const QList<QVariantList> &valueLists) const;
 
+    // Writes many rows a hundred to a statement: `statement(n)` is the
+    // statement for n rows, each row's values bound in turn. The statement
+    // for a full hundred is prepared once.
+    void runInHundreds(const std::function<QString(qsizetype rows)> &statement, const QList<QVariantList> &rows) const;
+
     // The first column of the first row, or an invalid value without rows.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
@@ -61,6 +67,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class PreparedStatement;
 
     void open() const;
     void reconnect() const;
@@ -76,6 +83,25 @@ private:
     mutable bool m_lost = false;
     mutable int m_openTransactions = 0;
     mutable qint64 m_errors = 0;
+};
+
+// One statement prepared at its first run and run again with other values:
+// rows of one shape without preparing each anew, which on PostgreSQL is a
+// round trip of its own.
+class PreparedStatement
+{
+public:
+    PreparedStatement(const Database &database, QString sql);
+
+    // Binds the values in order and runs the statement; its rows are read
+    // from the query given, until the next run.
+    QSqlQuery &run(const QVariantList &values);
+
+private:
+    const Database &m_database;
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
 };
 
 // All or nothing: rolled back unless commit() was reached. It holds the

@@ -23,6 +23,12 @@ public:
     const QString &reason() const { return m_reason; }
     qint64 retryAfterSeconds() const { return m_retryAfterSeconds; }
 
+    // The same refusal said of one part of the request: "item 3: …".
+    HttpError about(const QString &part) const
+    {
+        return {m_status, part + QStringLiteral(": ") + m_reason, m_retryAfterSeconds};
+    }
+
     static HttpError badRequest(const QString &reason) { return {Status::BadRequest, reason}; }
     static HttpError notFound(const QString &reason) { return {Status::NotFound, reason}; }
 

@@ -3,6 +3,8 @@
 #include "http.error.h"
 #include "json.request.h"
 
+#include <QJsonArray>
+
 namespace {
 
 void checkTitle(const QString &title, const QString &what)
@@ -50,4 +52,33 @@ ItemDraft ItemDraft::fromJson(const QJsonObject &body)
     for (const auto &tag : JsonRequest::requireArray(body, QStringLiteral("tags")))
         draft.tags.append(tagRefFromJson(tag));
     return draft;
+}
+
+QList<ItemDraft> ItemDraft::listFromJson(const QJsonValue &body, qsizetype maxItems)
+{
+    if (!body.isArray())
+        throw HttpError::badRequest(QStringLiteral("the body must be a JSON array of items"));
+    const QJsonArray elements = body.toArray();
+    if (elements.isEmpty())
+        throw HttpError::badRequest(QStringLiteral("the body must hold at least one item"));
+    if (elements.size() > maxItems)
+        throw HttpError(HttpError::Status::PayloadTooLarge,
+                        QStringLiteral("at most %1 items in one request").arg(maxItems));
+    QList<ItemDraft> drafts;
+    drafts.reserve(elements.size());
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        try {
+            if (!elements.at(i).isObject())
+                throw HttpError::badRequest(QStringLiteral("each item must be an object"));
+            drafts.append(fromJson(elements.at(i).toObject()));
+        } catch (const HttpError &error) {
+            throw error.about(nameInList(i));
+        }
+    }
+    return drafts;
+}
+
+QString ItemDraft::nameInList(qsizetype index)
+{
+    return QStringLiteral("item %1").arg(index + 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -26,4 +27,12 @@ struct ItemDraft
     // Throws HttpError 400 naming the first member that is missing, of the
     // wrong type or out of bounds.
     static ItemDraft fromJson(const QJsonObject &body);
+
+    // A JSON array of 1 to maxItems of what fromJson takes. A bad element's
+    // reason names it, counting from 1 ("item 3: …"); more than maxItems
+    // is HttpError 413.
+    static QList<ItemDraft> listFromJson(const QJsonValue &body, qsizetype maxItems);
+
+    // "item 3", for the reasons of a list's elements; index from 0.
+    static QString nameInList(qsizetype index);
 };

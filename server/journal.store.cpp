@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
@@ -30,7 +31,7 @@ void write(QByteArray &out, const JournalRow &row)
     out += '{';
     if (!row.detail.isEmpty()) {
         out += "\"detail\":";
-        out += QJsonDocument(row.detail.toJson()).toJson(QJsonDocument::Compact);
+        WireJson::write(out, row.detail);
         out += ',';
     }
     out += "\"difficulty\":";
@@ -352,6 +353,99 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId)
     return folded;
 }
 
+QList<GradeEvent> JournalStore::events(qint64 userId) const
+{
+    auto query = m_database.run(
+        QStringLiteral("SELECT event_id, item_id, grade, practised_at, recall, rating, detail FROM practice_history"
+                       " WHERE user_id = ? AND undone = 0 AND event_id IS NOT NULL ORDER BY practised_ms, event_id"),
+        {userId});
+    QList<GradeEvent> events;
+    while (query.next())
+        events.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                       query.value(3).toString(), recallAt(query, 4), ratingAt(query, 5), detailAt(query, 6)});
+    return events;
+}
+
+qsizetype JournalStore::addEvents(qint64 userId, const QList<GradeEvent> &events)
+{
+    QSet<QString> known;
+    auto kept = m_database.run(
+        QStringLiteral("SELECT event_id FROM practice_history WHERE user_id = ? AND event_id IS NOT NULL"), {userId});
+    while (kept.next())
+        known.insert(kept.value(0).toString());
+    kept.finish();
+    QHash<qint64, Schedule> listed;
+    auto entries = m_database.run(
+        QStringLiteral("SELECT item_id, %1 FROM practices WHERE user_id = ?").arg(ScheduleColumns::names()), {userId});
+    while (entries.next())
+        listed.insert(entries.value(0).toLongLong(), ScheduleColumns::read(entries, 1));
+    entries.finish();
+    // Items with rows since they were listed are refolded once the new rows
+    // are in; the others fold from their listed schedule here.
+    QSet<qint64> journalled;
+    auto since = m_database.run(
+        QStringLiteral("SELECT DISTINCT h.item_id FROM practice_history h JOIN practices p"
+                       " ON p.user_id = h.user_id AND p.item_id = h.item_id WHERE h.user_id = ? AND h.id > p.journal_from"),
+        {userId});
+    while (since.next())
+        journalled.insert(since.value(0).toLongLong());
+    since.finish();
+
+    QHash<qint64, QList<GradeEvent>> byItem;
+    QList<qint64> order;
+    for (const GradeEvent &event : events) {
+        if (known.contains(event.id) || !listed.contains(event.itemId))
+            continue;
+        known.insert(event.id);
+        if (!byItem.contains(event.itemId))
+            order.append(event.itemId);
+        byItem[event.itemId].append(event);
+    }
+    const ScheduleChoice choice = m_settings.choice(userId);
+    QList<QVariantList> rows;
+    QList<QVariantList> folded;
+    for (const qint64 itemId : order) {
+        const QList<GradeEvent> &itemEvents = byItem.value(itemId);
+        QHash<QString, const GradeEvent *> byId;
+        QList<FoldStep> steps;
+        for (const GradeEvent &event : itemEvents) {
+            byId.insert(event.id, &event);
+            steps.append(FoldStep::of(event));
+        }
+        sortForFold(steps);
+        const Schedule start = listed.value(itemId);
+        const QList<Schedule> trail = foldTrail(start, steps, choice);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const GradeEvent &event = *byId.value(steps.at(i).id);
+            const Schedule &after = trail.at(i);
+            rows.append(QVariantList{userId, itemId, event.grade, after.interval, after.repetition, after.ease, event.at,
+                                     after.stability, after.difficulty, event.atMSecs(), event.id,
+                                     recallValue(event.recall), ratingValue(event.rating), detailValue(event.detail)}
+                        + ScheduleColumns::values(i == 0 ? start : trail.at(i - 1)));
+        }
+        if (!journalled.contains(itemId))
+            folded.append(ScheduleColumns::values(trail.constLast()) + QVariantList{userId, itemId});
+    }
+    m_database.runInHundreds(
+        [](qsizetype count) {
+            return QStringLiteral("INSERT INTO practice_history (user_id, item_id, grade, interval, repetition, ease,"
+                                  " practised_at, stability, difficulty, practised_ms, event_id, recall, rating, detail, %1)"
+                                  " VALUES %2")
+                .arg(ScheduleColumns::names(QStringLiteral("prev_")),
+                     QStringList(count, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                         .join(u','));
+        },
+        rows);
+    m_database.runEach(
+        QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+        folded);
+    for (const qint64 itemId : order) {
+        if (journalled.contains(itemId))
+            refold(userId, itemId);
+    }
+    return rows.size();
+}
+
 void JournalStore::refoldList(qint64 userId, const ScheduleChoice &choice)
 {
     // Every row since its item was last put on the list; an item not listed
@@ -403,9 +497,8 @@ Practice JournalStore::refold(qint64 userId, qint64 itemId, const QList<FoldRow>
 void JournalStore::writeMoved(const QList<MovedRow> &moved)
 {
     // A statement per row, each prepared anew, made a change of schedule over
-    // 100,000 events take seconds: rows go a hundred to a statement, prepared
-    // once for all the full hundreds. The casts tell PostgreSQL their types.
-    constexpr qsizetype batch = 100;
+    // 100,000 events take seconds: rows go a hundred to a statement. The
+    // casts tell PostgreSQL their types.
     const auto statement = [this](qsizetype rows) {
         const QString tuple = QStringLiteral("(CAST(? AS {int}), CAST(? AS {int}), CAST(? AS {int}),"
                                              " CAST(? AS {real}), CAST(? AS {real}), CAST(? AS {real}))");
@@ -415,20 +508,10 @@ void JournalStore::writeMoved(const QList<MovedRow> &moved)
                            " FROM (VALUES %1) AS v WHERE practice_history.id = v.column1")
                 .arg(QStringList(rows, tuple).join(u',')));
     };
-    const auto valuesOf = [&moved](qsizetype from, qsizetype rows) {
-        QVariantList values;
-        values.reserve(rows * 6);
-        for (const MovedRow &row : moved.mid(from, rows))
-            values << row.id << row.after.interval << row.after.repetition << row.after.ease << row.after.stability
-                   << row.after.difficulty;
-        return values;
-    };
-    const qsizetype full = moved.size() / batch * batch;
-    QList<QVariantList> hundreds;
-    for (qsizetype from = 0; from < full; from += batch)
-        hundreds.append(valuesOf(from, batch));
-    if (!hundreds.isEmpty())
-        m_database.runEach(statement(batch), hundreds);
-    if (full < moved.size())
-        m_database.run(statement(moved.size() - full), valuesOf(full, moved.size() - full));
+    QList<QVariantList> rows;
+    rows.reserve(moved.size());
+    for (const MovedRow &row : moved)
+        rows.append({row.id, row.after.interval, row.after.repetition, row.after.ease, row.after.stability,
+                     row.after.difficulty});
+    m_database.runInHundreds(statement, rows);
 }

@@ -78,6 +78,15 @@ public:
     // back. HttpError 404 for an id the user never sent.
     Practice undoEvent(qint64 userId, const QString &eventId);
 
+    // Every event of the user not taken back, in fold order (oldest first).
+    QList<GradeEvent> events(qint64 userId) const;
+
+    // Keeps the events under their own ids, as grade would, skipping ids
+    // the user has already and events of items not on the user's list, and
+    // gives how many it kept. Each item's schedule is then the fold of its
+    // events. For many events: statements of a hundred rows.
+    qsizetype addEvents(qint64 userId, const QList<GradeEvent> &events);
+
     // Folds every item on the user's list from its events under `choice`,
     // so each has that schedule at once. Items never practised keep theirs.
     void refoldList(qint64 userId, const ScheduleChoice &choice);

@@ -30,13 +30,27 @@ const QElapsedTimer &clock()
     return started;
 }
 
-QByteArray tooLargeAnswer()
+QByteArray tooLargeAnswer(qsizetype limit)
 {
     return ErrorAnswer::raw(ErrorAnswer::Status::PayloadTooLarge, QByteArrayLiteral("Payload Too Large"),
-                            QStringLiteral("the body is larger than 1 MiB"));
+                            tooLargeReason(limit));
 }
 
-void refuse(QTcpSocket *socket)
+// The largest body of the request whose first bytes these are.
+qsizetype limitOf(const QByteArray &start, const BodyLimit &bodyLimit)
+{
+    const qsizetype lineEnd = start.indexOf("\r\n");
+    if (!bodyLimit || lineEnd < 0)
+        return maxBodyBytes;
+    const QList<QByteArray> words = start.left(lineEnd).split(' ');
+    if (words.size() != 3)
+        return maxBodyBytes;
+    const QByteArray &target = words.at(1);
+    const qsizetype query = target.indexOf('?');
+    return bodyLimit(words.at(0), QByteArrayView(target).first(query < 0 ? target.size() : query));
+}
+
+void refuse(QTcpSocket *socket, qsizetype limit)
 {
     // Take the connection away from the HTTP server, answer, then keep
     // reading and dropping what still comes: closing with unread data
@@ -44,26 +58,39 @@ void refuse(QTcpSocket *socket)
     QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     socket->readAll();
-    socket->write(tooLargeAnswer());
+    socket->write(tooLargeAnswer(limit));
     QTimer::singleShot(drainMilliseconds, socket, [socket] { socket->disconnectFromHost(); });
 }
 
 } // namespace
 
-void prepare(QTcpSocket *socket)
+QString tooLargeReason(qsizetype limit)
+{
+    return QStringLiteral("the body is larger than %1 MiB").arg(limit / (1024 * 1024));
+}
+
+void prepare(QTcpSocket *socket, const BodyLimit &bodyLimit)
 {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     // Bytes received since the last answer went out. The HTTP server reads
-    // everything on each readyRead, so bytesAvailable() here is what is new.
-    auto received = std::make_shared<qint64>(0);
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {
+    // everything on each readyRead, so bytesAvailable() here is what is new,
+    // and the first of them start the request line, which says its limit.
+    struct Request
+    {
+        qint64 received = 0;
+        qsizetype limit = maxBodyBytes;
+    };
+    auto request = std::make_shared<Request>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request, bodyLimit] {
         lastArrival = nowNanoseconds();
-        *received += socket->bytesAvailable();
-        if (*received > maxBodyBytes + headRoomBytes)
-            refuse(socket);
+        if (request->received == 0)
+            request->limit = limitOf(socket->peek(headRoomBytes), bodyLimit);
+        request->received += socket->bytesAvailable();
+        if (request->received > request->limit + headRoomBytes)
+            refuse(socket, request->limit);
     });
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [received] { *received = 0; });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [request] { request->received = 0; });
 }
 
 qint64 arrivalNanoseconds()

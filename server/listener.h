@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSslServer>
 #include <QTcpServer>
+
+#include <functional>
 
 // The listening sockets handed to QHttpServer. They prepare every
 // connection before the HTTP server sees it:
@@ -15,10 +18,18 @@
 //   (some 40 ms), so it is switched off.
 namespace Listener {
 
+// The largest body of a request, unless its route allows more.
 constexpr qsizetype maxBodyBytes = 1024 * 1024;
 
+// The largest body a request may have, by its method and path ("POST",
+// "/user/import"); none: maxBodyBytes for all.
+using BodyLimit = std::function<qsizetype(QByteArrayView method, QByteArrayView path)>;
+
+// What a refusal of a larger body says.
+QString tooLargeReason(qsizetype limit);
+
 // Call before anyone else connects to the socket.
-void prepare(QTcpSocket *socket);
+void prepare(QTcpSocket *socket, const BodyLimit &bodyLimit);
 
 // Monotonic nanoseconds at which the bytes being handled now arrived. The
 // HTTP server handles a request straight from the read that completed it,
@@ -33,13 +44,18 @@ class Preparing : public Base
 public:
     using Base::Base;
 
+    void setBodyLimit(BodyLimit bodyLimit) { m_bodyLimit = std::move(bodyLimit); }
+
     QTcpSocket *nextPendingConnection() override
     {
         QTcpSocket *socket = Base::nextPendingConnection();
         if (socket)
-            prepare(socket);
+            prepare(socket, m_bodyLimit);
         return socket;
     }
+
+private:
+    BodyLimit m_bodyLimit;
 };
 
 using Tcp = Preparing<QTcpServer>;

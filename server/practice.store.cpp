@@ -7,6 +7,15 @@
 
 #include <QSqlQuery>
 
+namespace {
+
+// A fresh schedule; the journal so far is not the new entry's.
+const QString addEntry = QStringLiteral("INSERT INTO practices (user_id, item_id, last_change, journal_from)"
+                                        " VALUES (?, ?, ?, (SELECT COALESCE(MAX(id), 0) FROM practice_history))"
+                                        " ON CONFLICT (user_id, item_id) DO NOTHING");
+
+} // namespace
+
 PracticeStore::PracticeStore(const Database &database, const LibraryStore &library)
     : m_database(database), m_library(library)
 {
@@ -31,17 +40,33 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
+QSet<qint64> PracticeStore::itemIds(qint64 userId) const
+{
+    auto query = m_database.run(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
+    QSet<qint64> ids;
+    while (query.next())
+        ids.insert(query.value(0).toLongLong());
+    return ids;
+}
+
 Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
-    m_database.run(QStringLiteral("INSERT INTO practices (user_id, item_id, last_change, journal_from)"
-                                  " VALUES (?, ?, ?, (SELECT COALESCE(MAX(id), 0) FROM practice_history))"
-                                  " ON CONFLICT (user_id, item_id) DO NOTHING"),
-                   {userId, itemId, currentTimestamp()});
+    m_database.run(addEntry, {userId, itemId, currentTimestamp()});
     auto query = m_database.run(
         QStringLiteral("SELECT %1 FROM practices WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::names()),
         {userId, itemId});
     query.next();
     return Practice{userId, itemId, ScheduleColumns::read(query, 0)};
+}
+
+void PracticeStore::add(qint64 userId, const QList<qint64> &itemIds)
+{
+    const QString now = currentTimestamp();
+    QList<QVariantList> entries;
+    entries.reserve(itemIds.size());
+    for (const qint64 itemId : itemIds)
+        entries.append({userId, itemId, now});
+    m_database.runEach(addEntry, entries);
 }
 
 void PracticeStore::remove(qint64 userId, qint64 itemId)
@@ -58,4 +83,15 @@ std::optional<Practice> PracticeStore::update(qint64 userId, const PracticeUpdat
     if (query.numRowsAffected() == 0)
         return std::nullopt;
     return Practice{userId, update.itemId, schedule};
+}
+
+void PracticeStore::update(qint64 userId, const QList<PracticeUpdate> &updates)
+{
+    QList<QVariantList> rows;
+    rows.reserve(updates.size());
+    for (const PracticeUpdate &update : updates)
+        rows.append(ScheduleColumns::values(update.schedule) + QVariantList{userId, update.itemId});
+    m_database.runEach(
+        QStringLiteral("UPDATE practices SET %1 WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::assignments()),
+        rows);
 }

@@ -1,7 +1,9 @@
 #include "schema.h"
 
 #include "database.h"
+#include "passage.key.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace Schema {
@@ -148,7 +150,33 @@ const QList<QStringList> steps = {{
                    " schedule TEXT NOT NULL,"
                    " target_recall {real} NOT NULL,"
                    " others TEXT NOT NULL)"),
+}, {
+    // A Bible item's passage key (see PassageKey), none for other items:
+    // an import finds the library's item for a reference however it was
+    // written. Filled for the items already there by fillPassageKeys.
+    QStringLiteral("ALTER TABLE items ADD COLUMN passage_key TEXT"),
+    QStringLiteral("CREATE INDEX items_by_passage ON items (passage_key, id)"),
 }};
+
+// The keys are read from references by the application's own reader, which
+// SQL cannot call.
+void fillPassageKeys(const Database &database)
+{
+    auto query = database.run(QStringLiteral("SELECT i.id, i.title, i.content FROM items i WHERE EXISTS"
+                                             " (SELECT 1 FROM item_tags x JOIN tags t ON t.id = x.tag_id"
+                                             " WHERE x.item_id = i.id AND t.title_key = ?)"),
+                              {PassageKey::bibleTagKey});
+    QList<QVariantList> keys;
+    while (query.next()) {
+        if (const auto key = PassageKey::of(query.value(1).toString(), query.value(2).toString()))
+            keys.append({*key, query.value(0).toLongLong()});
+    }
+    query.finish();
+    database.runEach(QStringLiteral("UPDATE items SET passage_key = ? WHERE id = ?"), keys);
+}
+
+// What a step needs beyond its statements, run after them in its transaction.
+const QHash<int, void (*)(const Database &)> stepFills = {{8, &fillPassageKeys}};
 
 } // namespace
 
@@ -172,6 +200,8 @@ void migrate(const Database &database)
         }
         for (const auto &statement : steps.at(version))
             database.run(dialect.schema(statement));
+        if (const auto fill = stepFills.value(version))
+            fill(database);
         database.run(dialect.writeVersion(version + 1));
         transaction.commit();
     }

@@ -7,7 +7,7 @@ class Database;
 // transaction.
 namespace Schema {
 
-constexpr int currentVersion = 8;
+constexpr int currentVersion = 9;
 
 // Brings the database up to currentVersion; refuses one from a newer server.
 void migrate(const Database &database);

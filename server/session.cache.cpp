@@ -35,3 +35,8 @@ void SessionCache::forget(const QByteArray &token)
 {
     m_entries.remove(token);
 }
+
+void SessionCache::forgetUser(qint64 userId)
+{
+    m_entries.removeIf([userId](const auto &entry) { return entry.value().user.id == userId; });
+}

@@ -26,6 +26,8 @@ public:
     std::optional<User> find(const QByteArray &token);
     void keep(const QByteArray &token, const User &user);
     void forget(const QByteArray &token);
+    // Every session of the user: the account is gone.
+    void forgetUser(qint64 userId);
 
 private:
     struct Entry

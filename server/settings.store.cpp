@@ -31,6 +31,11 @@ SettingsStore::Stored SettingsStore::stored(qint64 userId) const
     return settings;
 }
 
+bool SettingsStore::isChosen(qint64 userId) const
+{
+    return m_database.scalar(QStringLiteral("SELECT 1 FROM user_settings WHERE user_id = ?"), {userId}).isValid();
+}
+
 ScheduleChoice SettingsStore::choice(qint64 userId) const
 {
     return stored(userId).choice;

@@ -16,6 +16,9 @@ public:
 
     explicit SettingsStore(const Database &database) : m_database(database) {}
 
+    // Whether the user has stored settings.
+    bool isChosen(qint64 userId) const;
+
     // The defaults for a user who never chose.
     ScheduleChoice choice(qint64 userId) const;
 

@@ -207,4 +207,53 @@ void write(QByteArray &out, const User &user)
         .field("name", user.name);
 }
 
+void write(QByteArray &out, const RecallDetail &detail)
+{
+    char separator = '{';
+    const auto count = [&](const char *name, const std::optional<qint64> &value) {
+        if (!value)
+            return;
+        out += separator;
+        separator = ',';
+        out += name;
+        writeNumber(out, *value);
+    };
+    count("\"corrections\":", detail.corrections);
+    if (detail.firstLetters) {
+        out += separator;
+        separator = ',';
+        out += "\"firstLetters\":true";
+    }
+    count("\"fromMemory\":", detail.fromMemory);
+    count("\"words\":", detail.words);
+    if (separator == '{')
+        out += '{';
+    out += '}';
+}
+
+void write(QByteArray &out, const GradeEvent &event)
+{
+    out += "{\"at\":";
+    writeString(out, event.at);
+    if (!event.detail.isEmpty()) {
+        out += ",\"detail\":";
+        write(out, event.detail);
+    }
+    out += ",\"grade\":";
+    writeNumber(out, event.grade);
+    out += ",\"id\":";
+    writeString(out, event.id);
+    out += ",\"itemId\":";
+    writeNumber(out, event.itemId);
+    if (event.rating) {
+        out += ",\"rating\":";
+        writeNumber(out, *event.rating);
+    }
+    if (event.recall) {
+        out += ",\"recall\":";
+        writeNumber(out, *event.recall);
+    }
+    out += '}';
+}
+
 } // namespace WireJson

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grade.event.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -18,6 +19,9 @@ void write(QByteArray &out, const ItemWithTags &itemWithTags);
 void write(QByteArray &out, const Practice &practice);
 void write(QByteArray &out, const PracticeWithItem &entry);
 void write(QByteArray &out, const User &user);
+// As "practice/Grade" takes them.
+void write(QByteArray &out, const RecallDetail &detail);
+void write(QByteArray &out, const GradeEvent &event);
 
 // A JSON string: quotes, backslashes and control characters escaped, the
 // rest as UTF-8 (a lone surrogate as \uXXXX).

@@ -451,6 +451,7 @@ private Q_SLOTS:
             QSqlQuery query(older);
             for (const char *sql : {"DROP TABLE item_copies", "DROP TABLE sign_in_failures", "DROP TABLE practice_history", "DROP TABLE library_version",
                                     "DROP TABLE user_settings", "DROP INDEX practices_by_user",
+                                    "DROP INDEX items_by_passage", "ALTER TABLE items DROP COLUMN passage_key",
                                     "ALTER TABLE tags DROP COLUMN item_count", "ALTER TABLE practices DROP COLUMN journal_from",
                                     "ALTER TABLE practices DROP COLUMN stability", "ALTER TABLE practices DROP COLUMN difficulty",
                                     "PRAGMA user_version = 1"})

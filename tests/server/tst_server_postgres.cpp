@@ -104,7 +104,7 @@ private Q_SLOTS:
     void schemaIsUpgradedAndSeededOnce()
     {
         QCOMPARE(m_postgres.sql("kardia", "SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_versions"),
-                 "1,2,3,4,5,6,7,8");
+                 "1,2,3,4,5,6,7,8,9");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) FROM server_meta WHERE key = 'seeded_at'"), "1");
         QCOMPARE(m_postgres.sql("kardia", "SELECT COUNT(*) - COUNT(DISTINCT (title, content)) FROM items"), "0");
         QVERIFY(m_postgres.sql("kardia", "SELECT COUNT(*) FROM items").toInt() > 20);

@@ -85,7 +85,33 @@ private Q_SLOTS:
         QCOMPARE(WireJson::toJsonArray(QList<PracticeWithItem>{entry, entry}), viaQt(QJsonArray{entryObject, entryObject}));
         QCOMPARE(WireJson::toJsonArray(QList<Tag>()), QByteArray("[]"));
     }
+
+    void gradeEventsAsQtWritesThem_data()
+    {
+        QTest::addColumn<GradeEvent>("event");
+        const GradeEvent study{QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-000000000001"), 42, 3,
+                               QStringLiteral("2026-03-01T08:00:00.000Z")};
+        QTest::newRow("study") << study;
+        GradeEvent typed = study;
+        typed.recall = 0.875;
+        typed.detail = {8, 7, std::nullopt, true};
+        QTest::newRow("typed from first letters") << typed;
+        GradeEvent rated = study;
+        rated.rating = 4;
+        rated.recall = 1;
+        rated.detail.corrections = 0;
+        QTest::newRow("rated, no mistakes") << rated;
+    }
+
+    void gradeEventsAsQtWritesThem()
+    {
+        QFETCH(GradeEvent, event);
+        QCOMPARE(WireJson::toJson(event), viaQt(event.toJson()));
+        QCOMPARE(WireJson::toJson(event.detail), viaQt(event.detail.toJson()));
+    }
 };
+
+Q_DECLARE_METATYPE(GradeEvent)
 
 QTEST_GUILESS_MAIN(WireJsonTest)
 #include "tst_wire_json.moc"
