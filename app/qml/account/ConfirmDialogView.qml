@@ -25,6 +25,7 @@ ModalLayer {
             Accessible.role: Accessible.Heading
         }
         Label {
+            objectName: "confirmMessage"
             Layout.fillWidth: true
             text: root.screen.message
             color: Theme.onSurfaceVariant

@@ -130,6 +130,7 @@ ScreenPage {
     FileDialog {
         id: saveDialog
         title: qsTr("Export to")
+        acceptLabel: qsTr("Export")
         fileMode: FileDialog.SaveFile
         currentFolder: root.screen.folder
         nameFilters: root.screen.nameFilters

@@ -44,7 +44,7 @@ QUrl ExportScreen::folder() const
     if (!lastFolder().isEmpty())
         return QUrl::fromLocalFile(lastFolder());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(documents.isEmpty() ? QDir::homePath() : documents);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 QUrl ExportScreen::suggestedFile() const
