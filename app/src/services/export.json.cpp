@@ -1,5 +1,7 @@
 #include "export.json.h"
 
+#include "helpers/json.outline.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -7,20 +9,8 @@
 
 namespace {
 
-const QStringList wireOrder{QStringLiteral("format"),   QStringLiteral("exportedAt"),
-                            QStringLiteral("practices"), QStringLiteral("events"),
-                            QStringLiteral("settings"), QStringLiteral("recordings")};
-
-QByteArray compact(const QJsonValue &value)
-{
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    // A lone scalar: as the only element of an array, without the brackets.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
+// The wire's members in its order; a newer server's others follow them.
+const QList<QByteArrayView> wireOrder{"format", "exportedAt", "practices", "events", "settings", "recordings"};
 
 ExportJson::Composed refused(const QString &problem)
 {
@@ -29,22 +19,18 @@ ExportJson::Composed refused(const QString &problem)
     return composed;
 }
 
-void appendMember(QByteArray &out, const QString &name, const QJsonValue &value)
+// An array one element per line, the rest as written.
+void appendValue(QByteArray &out, bool isArray, QByteArrayView value, const QList<QByteArrayView> &elements)
 {
-    out += compact(name) + ": ";
-    if (!value.isArray()) {
-        out += compact(value);
-        return;
-    }
-    const QJsonArray array = value.toArray();
-    if (array.isEmpty()) {
-        out += "[]";
+    if (!isArray || elements.isEmpty()) {
+        out += value;
         return;
     }
     out += "[\n";
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        out += "  " + compact(array[i]);
-        out += i + 1 < array.size() ? ",\n" : "\n";
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        out += "  ";
+        out += elements[i];
+        out += i + 1 < elements.size() ? ",\n" : "\n";
     }
     out += ']';
 }
@@ -74,38 +60,58 @@ QJsonArray recordings(const QList<Recording> &index, const QString &dataFolder)
 
 Composed compose(const QByteArray &serverDocument, const QJsonArray &recordings)
 {
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(serverDocument, &error);
-    if (!parsed.isObject())
-        return refused(QStringLiteral("the server's export is not a JSON document (%1)").arg(error.errorString()));
-    QJsonObject document = parsed.object();
-    const QJsonValue version = document.value(QStringLiteral("format"));
-    if (version.toInt(-1) != format)
+    // Passed on as the server wrote it, piece by piece: parsing and writing
+    // 100,000 events again would take most of a second.
+    const std::optional<JsonOutline> outline = JsonOutline::of(serverDocument);
+    if (!outline)
+        return refused(QStringLiteral("the server's export is not a JSON document"));
+    const JsonOutline::Member *version = outline->member("format");
+    if (!version || version->value != QByteArrayView("1"))
         return refused(QStringLiteral("the server's export is of a format this version does not know (%1)")
-                           .arg(QString::fromUtf8(compact(version))));
-    if (!document.value(QStringLiteral("practices")).isArray())
+                           .arg(version ? QString::fromUtf8(version->value.first(std::min<qsizetype>(version->value.size(), 20)))
+                                        : QStringLiteral("none")));
+    const JsonOutline::Member *practices = outline->member("practices");
+    if (!practices || !practices->isArray)
         return refused(QStringLiteral("the server's export has no list"));
-    document.insert(QStringLiteral("recordings"), recordings);
 
-    // The wire's members first, in its order; a newer server's others after them.
-    QStringList names = wireOrder;
-    for (const QString &name : document.keys()) {
-        if (!names.contains(name))
-            names.append(name);
+    QList<QByteArray> ownRecordings;
+    for (const QJsonValue &recording : recordings)
+        ownRecordings.append(QJsonDocument(recording.toObject()).toJson(QJsonDocument::Compact));
+    const QList<QByteArrayView> recordingViews(ownRecordings.cbegin(), ownRecordings.cend());
+
+    QList<const JsonOutline::Member *> members;
+    for (const QByteArrayView name : wireOrder) {
+        if (const JsonOutline::Member *member = outline->member(name))
+            members.append(member);
     }
+    for (const JsonOutline::Member &member : outline->members) {
+        if (!members.contains(outline->member(member.name.sliced(1, member.name.size() - 2))))
+            members.append(&member);
+    }
+
     Composed composed;
-    composed.items = int(document.value(QStringLiteral("practices")).toArray().size());
+    composed.items = int(practices->elements.size());
     composed.text.reserve(serverDocument.size() + serverDocument.size() / 8);
     composed.text += "{\n";
-    bool first = true;
-    for (const QString &name : names) {
-        if (!document.contains(name))
-            continue;
-        if (!std::exchange(first, false))
-            composed.text += ",\n";
-        appendMember(composed.text, name, document.value(name));
+    bool recordingsWritten = false;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const JsonOutline::Member &member = *members[i];
+        composed.text += member.name;
+        composed.text += ": ";
+        if (member.name == QByteArrayView("\"recordings\"")) {
+            appendValue(composed.text, true, "[]", recordingViews);
+            recordingsWritten = true;
+        } else {
+            appendValue(composed.text, member.isArray, member.value, member.elements);
+        }
+        composed.text += i + 1 < members.size() || !recordingsWritten ? ",\n" : "\n";
     }
-    composed.text += "\n}\n";
+    if (!recordingsWritten) {
+        composed.text += "\"recordings\": ";
+        appendValue(composed.text, true, "[]", recordingViews);
+        composed.text += '\n';
+    }
+    composed.text += "}\n";
     return composed;
 }
 

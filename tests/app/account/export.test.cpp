@@ -7,6 +7,7 @@
 #include "server.practices.h"
 #include "test_server.h"
 
+#include "helpers/json.outline.h"
 #include "helpers/whole.file.h"
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
@@ -350,10 +351,10 @@ private Q_SLOTS:
         QTest::newRow("a newer format") << QByteArray(R"({"format": 2, "practices": []})")
                                         << QStringLiteral("the server's export is of a format this version does not know (2)");
         QTest::newRow("no format") << QByteArray(R"({"practices": []})")
-                                   << QStringLiteral("the server's export is of a format this version does not know (null)");
+                                   << QStringLiteral("the server's export is of a format this version does not know (none)");
         QTest::newRow("no list") << QByteArray(R"({"format": 1})") << QStringLiteral("the server's export has no list");
         QTest::newRow("not JSON") << QByteArray("<html>Bad Gateway</html>")
-                                  << QStringLiteral("the server's export is not a JSON document (illegal value)");
+                                  << QStringLiteral("the server's export is not a JSON document");
     }
     void jsonOtherThanFormatOneIsNotWritten()
     {
@@ -362,6 +363,49 @@ private Q_SLOTS:
         const ExportJson::Composed composed = ExportJson::compose(document, {});
         QCOMPARE(composed.problem, problem);
         QVERIFY(composed.text.isEmpty());
+    }
+
+    // The outline the JSON export passes the server's document on by: its
+    // members, an array's elements, and texts that are not one object.
+    void outlines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("shape"); // "name=value" or "name[element|element]"; empty: refused
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+        QTest::newRow("empty object") << QByteArray("{}") << QStringList{QStringLiteral("{}")};
+        QTest::newRow("members") << QByteArray("{\"a\":1,\"b\":[1,\"x\",{\"c\":[]}],\"d\":{\"e\":\"]\"},\"f\":null}")
+                                 << QStringList{QStringLiteral("\"a\"=1"), QStringLiteral("\"b\"[1|\"x\"|{\"c\":[]}]"),
+                                                QStringLiteral("\"d\"={\"e\":\"]\"}"), QStringLiteral("\"f\"=null")};
+        QTest::newRow("white space") << QByteArray("{ \"a\" :\r\n [ 1 , -2.5e3 ] }\n")
+                                     << QStringList{QStringLiteral("\"a\"[1|-2.5e3]")};
+        // {"a\"b":"x \"}\" ] \\"}
+        QTest::newRow("escapes in strings") << QByteArray("{\"a\\\"b\":\"x \\\"}\\\" ] \\\\\"}")
+                                            << QStringList{QStringLiteral("\"a\\\"b\"=\"x \\\"}\\\" ] \\\\\"")};
+        QTest::newRow("empty array") << QByteArray("{\"a\":[]}") << QStringList{QStringLiteral("\"a\"[]")};
+        QTest::newRow("deeply nested") << QByteArray("{\"a\":" + deep + "}")
+                                       << QStringList{QStringLiteral("\"a\"[") + QString::fromLatin1(deep.mid(1, deep.size() - 2)) + u']'};
+        for (const char *refused : {"", "[]", "{", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{\"a\":[1,]}", "{\"a\":[1 2]}",
+                                    "{\"a\":{]}", "{\"a\":\"open}", "{\"a\":1} x", "<html>Bad Gateway</html>",
+                                    "{\"a\":\"line\nbreak\"}", "{a:1}", "{\"a\":[[1]}"})
+            QTest::addRow("refused: %s", refused) << QByteArray(refused) << QStringList();
+    }
+    void outlines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, shape);
+        const std::optional<JsonOutline> outline = JsonOutline::of(text);
+        QCOMPARE(outline.has_value(), !shape.isEmpty());
+        if (!outline)
+            return;
+        QStringList seen;
+        for (const JsonOutline::Member &member : outline->members) {
+            QStringList elements;
+            for (const QByteArrayView element : member.elements)
+                elements << QString::fromUtf8(element);
+            seen << QString::fromUtf8(member.name)
+                    + (member.isArray ? u'[' + elements.join(u'|') + u']' : u'=' + QString::fromUtf8(member.value));
+        }
+        QCOMPARE(seen.isEmpty() ? QStringList{QStringLiteral("{}")} : seen, shape);
     }
 
     // The screen shows the system's reason; no file is made, and nothing
