@@ -57,8 +57,8 @@ QCoro::Task<AccountExport::Outcome> writeCsv(QString path)
         int missingTexts;
         std::optional<QString> problem;
     };
-    // Off this thread, and named: a temporary in a co_await is destroyed
-    // twice by this compiler.
+    // Off this thread. Named, not made inside the co_await: there GCC 12
+    // destroyed the lambda's captures twice.
     QFuture<Written> work = QtConcurrent::run([list, clock, path] {
         const ExportCsv::Table table = ExportCsv::write(list, clock);
         return Written{table.missingTexts, writeWholeFile(path, table.text)};
@@ -110,7 +110,7 @@ QCoro::Task<AccountExport::Outcome> writeJson(QString path)
         ExportJson::Composed composed;
         std::optional<QString> problem;
     };
-    // As for the CSV: off this thread, and named.
+    // Off this thread, and named, as for the CSV.
     QFuture<Written> work = QtConcurrent::run([document = answer.data->toUtf8(), index, dataFolder, path] {
         Written out{ExportJson::compose(document, ExportJson::recordings(index, dataFolder)), std::nullopt};
         if (out.composed.problem.isEmpty())
