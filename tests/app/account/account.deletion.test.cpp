@@ -47,7 +47,8 @@ Navigator &navigator()
 template<typename T>
 T *waitForTop()
 {
-    QTest::qWaitFor([] { return qobject_cast<T *>(navigator().top()) != nullptr; }, 15000);
+    if (!QTest::qWaitFor([] { return qobject_cast<T *>(navigator().top()) != nullptr; }, 15000))
+        return nullptr;
     return qobject_cast<T *>(navigator().top());
 }
 
@@ -137,7 +138,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         if (!answer.isEmpty())
             m_faults.answer("user/account", answer);
-        httpClient().setBaseUrl(answer.isEmpty() ? FaultServer::unreachableUrl() : m_faults.baseUrl());
+        // Nothing listens on the discard port; a port just let go of could be another test's server by now.
+        httpClient().setBaseUrl(answer.isEmpty() ? QUrl(QStringLiteral("http://127.0.0.1:9/")) : m_faults.baseUrl());
         httpClient().setTimeouts(2s, 2s);
         // A change that waits: it is named in the question, and kept.
         blockingWait(PracticeService::g().updatePractice(m_mineId, 4));
