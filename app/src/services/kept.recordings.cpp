@@ -60,7 +60,10 @@ QCoro::Task<> forget(qint64 itemId)
 QCoro::Task<QList<Recording>> all()
 {
     const std::shared_ptr<UserStore> state = co_await userState();
-    co_return state ? co_await RecordingsIndex(*state).all() : QList<Recording>();
+    // Not a co_await inside ?: GCC 12 frees the awaited result too early there.
+    if (!state)
+        co_return QList<Recording>();
+    co_return co_await RecordingsIndex(*state).all();
 }
 
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
