@@ -146,6 +146,10 @@ QString unknownBook(const QString &written)
     int best = 3; // further than this is no likely slip
     QString closest;
     for (const BibleBook &book : bibleBooks()) {
+        // Names that differ this much in length differ by as many edits; a
+        // long line of text is not measured against every book.
+        if (std::abs(name.size() - book.name.size()) >= best)
+            continue;
         const int distance = editDistance(name, book.name.toLower());
         if (distance < best) {
             best = distance;
@@ -325,12 +329,12 @@ PassageReading PassageReading::of(const QString &input)
     reference.bookIndex = *book;
     const BibleBook &found = bibleBooks().at(*book);
     if (split < 0)
-        return {std::nullopt, QStringLiteral("Add a chapter, as in %1 1").arg(found.name)};
+        return {std::nullopt, QStringLiteral("Add a chapter, as in %1 1").arg(found.name), *book};
 
     QString numbers = text.mid(split);
     numbers.remove(u' ');
     numbers.replace(u'.', u':');
     if (const auto problem = Reader(found).read(numbers, reference))
-        return {std::nullopt, *problem};
-    return {reference, {}};
+        return {std::nullopt, *problem, *book};
+    return {reference, {}, *book};
 }

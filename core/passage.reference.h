@@ -41,6 +41,9 @@ struct PassageReading
 {
     std::optional<PassageReference> reference;
     QString problem;
+    // The book named, in bibleBooks(), even when the rest could not be read;
+    // -1 when no book was.
+    int bookIndex = -1;
 
     static PassageReading of(const QString &text);
 };

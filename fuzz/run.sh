@@ -31,7 +31,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 dictionary() {
   case "$1" in
     app_cookies) echo "$here/dict/cookie.dict" ;;
-    server_scripture_reference) echo "$here/dict/reference.dict" ;;
+    server_scripture_reference | app_import_list) echo "$here/dict/reference.dict" ;;
     *) echo "$here/dict/json.dict" ;;
   esac
 }

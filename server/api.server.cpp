@@ -426,6 +426,8 @@ QHttpServerResponse ApiServer::itemsByTag(const QHttpServerRequest &, const User
 QList<ItemWithTags> ApiServer::addToList(const QList<ItemDraft> &drafts, qint64 userId, Adding adding)
 {
     LibraryStore::Batch batch(m_library, userId);
+    if (adding == Adding::many)
+        batch.findPassages(drafts);
     QList<qint64> itemIds;
     itemIds.reserve(drafts.size());
     for (qsizetype i = 0; i < drafts.size(); ++i) {

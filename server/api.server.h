@@ -37,8 +37,10 @@ class Mailer;
 
 // The eleven endpoints of the application's contract, "practice/Update"
 // that keeps schedules across the application's restarts, "item/Copy" for
-// editing another's item and "user/settings" for the schedule a user's
-// items follow, on one QHttpServer.
+// editing another's item, "user/settings" for the schedule a user's items
+// follow, "item/CreateMany" for a list brought in, and "user/export",
+// "user/import" and "user/account" for a user's data out, back in and gone,
+// on one QHttpServer.
 // Every handler runs to completion on this object's thread: QHttpServer 6.4
 // keeps a bare socket pointer for deferred answers, which a client that
 // hangs up early would leave dangling, and running in turn also means no

@@ -200,11 +200,9 @@ LibraryStore::Batch::Batch(LibraryStore &library, qint64 userId)
     : m_library(library),
       m_database(library.m_database),
       m_userId(userId),
-      m_findPassage(m_database, QStringLiteral("SELECT id FROM items WHERE passage_key = ? ORDER BY id LIMIT 1")),
       m_insertItem(m_database,
                    QStringLiteral("INSERT INTO items (title, content, last_change, changed_by, created_by, passage_key)"
-                                  " VALUES (?, ?, ?, ?, ?, ?) RETURNING id")),
-      m_insertLink(m_database, QStringLiteral("INSERT INTO item_tags (item_id, tag_id, position) VALUES (?, ?, ?)"))
+                                  " VALUES (?, ?, ?, ?, ?, ?) RETURNING id"))
 {
 }
 
@@ -249,22 +247,45 @@ std::optional<QString> LibraryStore::Batch::passageKey(const ItemDraft &draft, b
     return bible ? PassageKey::of(draft.title, draft.content) : std::nullopt;
 }
 
-std::optional<qint64> LibraryStore::Batch::passageItem(const ItemDraft &draft)
+std::optional<QString> LibraryStore::Batch::passageKey(const ItemDraft &draft)
 {
     const bool bible = std::any_of(draft.tags.cbegin(), draft.tags.cend(), [this](const ItemDraft::TagRef &ref) {
         const auto key = keyOfTag(ref.id);
         return (key ? *key : ref.title.toCaseFolded()) == PassageKey::bibleTagKey;
     });
-    const auto key = passageKey(draft, bible);
+    return passageKey(draft, bible);
+}
+
+void LibraryStore::Batch::findPassages(const QList<ItemDraft> &drafts)
+{
+    QStringList keys;
+    for (const ItemDraft &draft : drafts) {
+        const auto key = passageKey(draft);
+        if (key && !m_passages.contains(*key)) {
+            m_passages.insert(*key, std::nullopt);
+            keys.append(*key);
+        }
+    }
+    // The oldest item of each passage, should there be several.
+    for (qsizetype from = 0; from < keys.size(); from += idsPerStatement) {
+        const QStringList chunk = keys.mid(from, idsPerStatement);
+        auto query = m_database.run(QStringLiteral("SELECT passage_key, MIN(id) FROM items WHERE passage_key IN (%1)"
+                                                   " GROUP BY passage_key")
+                                        .arg(placeholders(chunk.size())),
+                                    QVariantList(chunk.cbegin(), chunk.cend()));
+        while (query.next())
+            m_passages.insert(query.value(0).toString(), query.value(1).toLongLong());
+    }
+}
+
+std::optional<qint64> LibraryStore::Batch::passageItem(const ItemDraft &draft)
+{
+    const auto key = passageKey(draft);
     if (!key)
         return std::nullopt;
-    auto known = m_passages.constFind(*key);
-    if (known == m_passages.cend()) {
-        QSqlQuery &query = m_findPassage.run({*key});
-        known = m_passages.insert(*key, query.next() ? std::optional(query.value(0).toLongLong()) : std::nullopt);
-        query.finish();
-    }
-    return *known;
+    if (!m_passages.contains(*key))
+        findPassages({draft});
+    return m_passages.value(*key);
 }
 
 qint64 LibraryStore::Batch::create(const ItemDraft &draft)
@@ -302,7 +323,7 @@ void LibraryStore::Batch::change(const ItemDraft &draft)
 void LibraryStore::Batch::link(qint64 itemId, const QList<qint64> &tagIds)
 {
     for (qsizetype position = 0; position < tagIds.size(); ++position) {
-        m_insertLink.run({itemId, tagIds.at(position), position});
+        m_links.append({itemId, tagIds.at(position), position});
         ++m_countChanges[tagIds.at(position)];
     }
     m_changed = true;
@@ -310,6 +331,13 @@ void LibraryStore::Batch::link(qint64 itemId, const QList<qint64> &tagIds)
 
 QList<ItemWithTags> LibraryStore::Batch::finish(const QList<qint64> &itemIds)
 {
+    m_database.runInHundreds(
+        [](qsizetype rows) {
+            return QStringLiteral("INSERT INTO item_tags (item_id, tag_id, position) VALUES %1")
+                .arg(QStringList(rows, QStringLiteral("(?, ?, ?)")).join(u','));
+        },
+        m_links);
+    m_links.clear();
     QList<QVariantList> counts;
     for (auto it = m_countChanges.cbegin(); it != m_countChanges.cend(); ++it) {
         if (it.value() != 0)

@@ -79,6 +79,8 @@ public:
     // this batch created included; none for a draft that is no passage or a
     // passage the library lacks. Writes nothing.
     std::optional<qint64> passageItem(const ItemDraft &draft);
+    // Looks up the passages of many drafts at once, for passageItem.
+    void findPassages(const QList<ItemDraft> &drafts);
 
     // Stores a new item with its tags and gives its id. HttpError 400 for a
     // tag named by an id this server never gave out and no title.
@@ -103,6 +105,8 @@ private:
     // The case-folded title of a tag this server gave out.
     std::optional<QString> keyOfTag(qint64 tagId);
     std::optional<QString> passageKey(const ItemDraft &draft, bool bible) const;
+    // The key of a draft whose tags name "Bible", without creating any.
+    std::optional<QString> passageKey(const ItemDraft &draft);
     void link(qint64 itemId, const QList<qint64> &tagIds);
 
     LibraryStore &m_library;
@@ -112,8 +116,7 @@ private:
     QHash<QString, qint64> m_tagIds; // by case-folded title
     QHash<QString, std::optional<qint64>> m_passages; // by key
     QHash<qint64, qint64> m_countChanges; // by tag
+    QList<QVariantList> m_links; // item_tags rows to write
     bool m_changed = false;
-    PreparedStatement m_findPassage;
     PreparedStatement m_insertItem;
-    PreparedStatement m_insertLink;
 };

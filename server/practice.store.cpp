@@ -6,13 +6,19 @@
 #include "timestamp.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 
-// A fresh schedule; the journal so far is not the new entry's.
-const QString addEntry = QStringLiteral("INSERT INTO practices (user_id, item_id, last_change, journal_from)"
-                                        " VALUES (?, ?, ?, (SELECT COALESCE(MAX(id), 0) FROM practice_history))"
-                                        " ON CONFLICT (user_id, item_id) DO NOTHING");
+// Entries with a fresh schedule, unless listed already; the journal so far
+// is not a new entry's.
+QString addEntries(qsizetype count)
+{
+    return QStringLiteral("INSERT INTO practices (user_id, item_id, last_change, journal_from) VALUES %1"
+                          " ON CONFLICT (user_id, item_id) DO NOTHING")
+        .arg(QStringList(count, QStringLiteral("(?, ?, ?, (SELECT COALESCE(MAX(id), 0) FROM practice_history))"))
+                 .join(u','));
+}
 
 } // namespace
 
@@ -40,18 +46,9 @@ QList<PracticeWithItem> PracticeStore::list(qint64 userId) const
     return entries;
 }
 
-QSet<qint64> PracticeStore::itemIds(qint64 userId) const
-{
-    auto query = m_database.run(QStringLiteral("SELECT item_id FROM practices WHERE user_id = ?"), {userId});
-    QSet<qint64> ids;
-    while (query.next())
-        ids.insert(query.value(0).toLongLong());
-    return ids;
-}
-
 Practice PracticeStore::add(qint64 userId, qint64 itemId)
 {
-    m_database.run(addEntry, {userId, itemId, currentTimestamp()});
+    m_database.run(addEntries(1), {userId, itemId, currentTimestamp()});
     auto query = m_database.run(
         QStringLiteral("SELECT %1 FROM practices WHERE user_id = ? AND item_id = ?").arg(ScheduleColumns::names()),
         {userId, itemId});
@@ -66,7 +63,7 @@ void PracticeStore::add(qint64 userId, const QList<qint64> &itemIds)
     entries.reserve(itemIds.size());
     for (const qint64 itemId : itemIds)
         entries.append({userId, itemId, now});
-    m_database.runEach(addEntry, entries);
+    m_database.runInHundreds(&addEntries, entries);
 }
 
 void PracticeStore::remove(qint64 userId, qint64 itemId)

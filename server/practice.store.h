@@ -3,8 +3,6 @@
 #include "practice.update.h"
 #include "records.h"
 
-#include <QSet>
-
 #include <optional>
 
 class Database;
@@ -18,9 +16,6 @@ public:
 
     // The user's entries in the order they were added.
     QList<PracticeWithItem> list(qint64 userId) const;
-
-    // The items on the user's list.
-    QSet<qint64> itemIds(qint64 userId) const;
 
     // Adds the item with a fresh schedule unless it is listed already, and
     // gives the schedule the list now holds.

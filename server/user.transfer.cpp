@@ -130,11 +130,17 @@ QByteArray UserTransfer::importInto(qint64 userId, const QJsonObject &document)
     // An item made by an earlier import of the same file, whose exported
     // id was gone, is found on the list.
     QHash<std::pair<QString, QString>, qint64> listedItems;
+    QSet<qint64> listed;
     for (const PracticeWithItem &entry : m_practices.list(userId)) {
         const Item &item = entry.itemWithTags.item;
         listedItems.insert({item.title(), item.content()}, item.id());
+        listed.insert(item.id());
     }
     LibraryStore::Batch batch(m_library, userId);
+    QList<ItemDraft> drafts;
+    for (const ExportedEntry &entry : entries)
+        drafts.append(entry.draft);
+    batch.findPassages(drafts);
     const auto itemFor = [&](const ExportedEntry &entry) {
         const auto same = entry.itemId ? here.constFind(*entry.itemId) : here.cend();
         if (same != here.cend() && same->item.title() == entry.draft.title && same->item.content() == entry.draft.content)
@@ -163,7 +169,6 @@ QByteArray UserTransfer::importInto(qint64 userId, const QJsonObject &document)
     }
     batch.finish({});
 
-    QSet<qint64> listed = m_practices.itemIds(userId);
     QList<PracticeUpdate> restored;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (listed.contains(listIds.at(i)))

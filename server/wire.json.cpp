@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -104,12 +105,20 @@ void writeString(QByteArray &out, QStringView text)
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     while (unit != end) {
+        // A run of characters that need no escape goes in at once: a
+        // character at a time, the appends took most of a large answer's time.
+        const char16_t *plain = unit;
+        while (plain != end && *plain < 0x80 && *plain >= 0x20 && *plain != u'"' && *plain != u'\\')
+            ++plain;
+        if (plain != unit) {
+            const qsizetype at = out.size();
+            out.resize(at + (plain - unit));
+            std::copy(unit, plain, out.data() + at);
+            unit = plain;
+            continue;
+        }
         const char16_t u = *unit++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != u'"' && u != u'\\') {
-                out += char(u);
-                continue;
-            }
             switch (u) {
             case u'"': out += "\\\""; break;
             case u'\\': out += "\\\\"; break;
@@ -142,7 +151,9 @@ void writeString(QByteArray &out, QStringView text)
 
 void writeNumber(QByteArray &out, qint64 number)
 {
-    out += QByteArray::number(number);
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    out.append(digits, written.ptr - digits);
 }
 
 void writeNumber(QByteArray &out, double number)

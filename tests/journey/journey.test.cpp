@@ -11,6 +11,7 @@
 #include "db/database.h"
 #include "db/practices.dao.h"
 #include "db/sql.connection.h"
+#include "db/tags.db.h"
 #include "http/http.client.h"
 #include "platform/platform.h"
 #include "screens/browse/browse.navigator.h"
@@ -487,6 +488,53 @@ private Q_SLOTS:
         QVERIFY(PracticeService::g().contains(m_itemId));
         QVERIFY(PracticeService::g().contains(m_passageId));
         QCOMPARE(PracticeService::g().getItem(m_itemId)->practice.schedule().repetition, m_lastSchedule.schedule().repetition);
+    }
+
+    // A passage typed into Browse's search goes on the list in one step: the
+    // library's own item when it has the passage ("mic 6:8" is Micah 6:8 in
+    // KJV), a new one when it has not; the suggestion is reached by keyboard.
+    void quickAddATypedPassage()
+    {
+        QVERIFY(m_ui.click(QStringLiteral("tabPractice"))); // the Browse tab starts afresh
+        QVERIFY(m_ui.click(QStringLiteral("tabBrowse")));
+        const auto quickAdd = [this](const QString &typed, const QString &name,
+                                     const QString &shotName = {}) -> std::optional<ItemWithTags> {
+            if (!m_ui.typeInto(QStringLiteral("tagInput"), typed)
+                || !QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("tagSuggestion0")).startsWith(u"Add "); }))
+                return std::nullopt;
+            if (m_ui.textOf(QStringLiteral("tagSuggestion0")) != QStringLiteral("Add %1 to practice").arg(name))
+                return std::nullopt;
+            if (!shotName.isEmpty()) {
+                shoot(shotName);
+                // The theme's round trip builds the views anew, with an empty search.
+                if (m_ui.textOf(QStringLiteral("tagInput")) != QString() || !m_ui.typeInto(QStringLiteral("tagInput"), typed)
+                    || !QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("tagSuggestion0")).startsWith(u"Add "); }))
+                    return std::nullopt;
+            }
+            QTest::keyClick(m_ui.window(), Qt::Key_Down);
+            QTest::keyClick(m_ui.window(), Qt::Key_Return);
+            if (!QTest::qWaitFor([&] { return m_ui.textOf(QStringLiteral("snackbarText")) == name + QStringLiteral(" added to practice"); }, 10000))
+                return std::nullopt;
+            for (const PracticeWithItemWithTags &entry : blockingWait(PracticeService::g().getAll()))
+                if (entry.itemWithTags.item.title() + QStringLiteral(" (") + entry.itemWithTags.item.content() + u')' == name)
+                    return entry.itemWithTags;
+            return std::nullopt;
+        };
+
+        const std::optional<ItemWithTags> fromLibrary = quickAdd(QStringLiteral("mic 6:8"), QStringLiteral("Micah 6:8 (KJV)"),
+                                                                QStringLiteral("20-browse-quick-add"));
+        QVERIFY(fromLibrary);
+        QCOMPARE(fromLibrary->item.createdBy(), 0); // the library's item, not a copy
+        QCOMPARE(m_ui.textOf(QStringLiteral("tagInput")), QString()); // the search is emptied
+
+        const std::optional<ItemWithTags> created = quickAdd(QStringLiteral("Ps 117"), QStringLiteral("Psalms 117 (KJV)"));
+        QVERIFY(created);
+        QVERIFY(created->item.createdBy() != 0);
+        QVERIFY(isBibleTag(created->tags.value(0)));
+        const QNetworkCookie cookie = m_server.signIn(email);
+        QVERIFY(serverPracticeOf(m_server, cookie, fromLibrary->item.id()));
+        QVERIFY(serverPracticeOf(m_server, cookie, created->item.id()));
+        QVERIFY(m_ui.click(QStringLiteral("tabPractice")));
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(GradeEvent)
+
 // The answers are written without QJsonDocument; they must read, and even
 // be byte for byte, what QJsonDocument makes of the same records.
 class WireJsonTest : public QObject
@@ -110,8 +112,6 @@ private Q_SLOTS:
         QCOMPARE(WireJson::toJson(event.detail), viaQt(event.detail.toJson()));
     }
 };
-
-Q_DECLARE_METATYPE(GradeEvent)
 
 QTEST_GUILESS_MAIN(WireJsonTest)
 #include "tst_wire_json.moc"

@@ -90,6 +90,7 @@ ToolBar {
                 y: parent.height
                 MenuItem { objectName: "menuProfile"; text: qsTr("Profile"); onTriggered: UserMenu.choose("profile") }
                 MenuItem { objectName: "menuSettings"; text: qsTr("Settings"); onTriggered: UserMenu.choose("settings") }
+                MenuItem { objectName: "menuImport"; text: qsTr("Import…"); onTriggered: UserMenu.choose("import") }
                 MenuItem { objectName: "menuExport"; text: qsTr("Export…"); onTriggered: UserMenu.choose("export") }
                 MenuSeparator {}
                 MenuItem { objectName: "menuLogout"; text: qsTr("Logout"); onTriggered: UserMenu.choose("logout") }

@@ -13,6 +13,9 @@ ScreenPage {
 
     header: UserAppBar { title: root.title; screen: root.screen }
 
+    // A view built anew (the theme changed) starts with an empty search.
+    Component.onCompleted: root.screen.setSearchText("")
+
     BusyIndicator {
         objectName: "browseLoading"
         anchors.centerIn: parent
@@ -48,15 +51,24 @@ ScreenPage {
             tags: root.screen.popularTags
         }
         TagSelectorField {
+            id: search
             objectName: "tagSearch"
             Layout.fillWidth: true
             Layout.topMargin: 12
             label: "Search Tags"
             allowCreate: false
             selectedTags: []
+            leadingSuggestion: root.screen.quickAddLabel
+            onQueryChanged: root.screen.setSearchText(query)
             onChanged: (tags) => root.screen._onTagsSelected(tags)
+            onLeadingChosen: root.screen.quickAdd()
         }
         Item { Layout.fillHeight: true }
+    }
+
+    Connections {
+        target: root.screen
+        function onQuickAdded() { search.clear() }
     }
 
     AddItemButton { parent: root; onClicked: root.screen.addItem() }

@@ -11,10 +11,20 @@ ColumnLayout {
 
     property alias selectedTags: selector.selectedTags
     property alias allowCreate: selector.allowCreate
+    // An action offered above the tags; choosing it emits leadingChosen.
+    property alias leadingSuggestion: selector.leadingSuggestion
+    readonly property alias query: selector.query
     property string label
     readonly property alias input: inputField
     // Every new selection; the owner decides what to keep.
     signal changed(var tags)
+    signal leadingChosen()
+
+    // Empties the field, keeping the keyboard in it.
+    function clear() {
+        selector.query = ""
+        inputField.field.forceActiveFocus()
+    }
 
     spacing: 8
 
@@ -22,6 +32,7 @@ ColumnLayout {
         id: selector
         onChanged: (tags) => root.changed(tags)
         onFocusRequested: inputField.field.forceActiveFocus()
+        onLeadingChosen: root.leadingChosen()
     }
 
     BusyIndicator {
@@ -127,20 +138,23 @@ ColumnLayout {
                     width: suggestionList.width
                     focusPolicy: Qt.NoFocus // the field keeps the keyboard
                     highlighted: index === selector.highlighted
-                    Accessible.name: modelData.text
+                    text: modelData.text
+                    Accessible.name: text
                     onClicked: selector.choose(index)
 
                     contentItem: RowLayout {
                         spacing: 8
                         Icon {
-                            name: suggestion.modelData.isNew ? "add" : "sell"
+                            name: suggestion.modelData.isLeading ? "playlist_add"
+                                                                 : (suggestion.modelData.isNew ? "add" : "sell")
                             size: 16
                             color: Theme.onSurfaceVariant
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: suggestion.modelData.text
+                            text: suggestion.text
                             color: Theme.onSurface
+                            font.bold: suggestion.modelData.isLeading
                             elide: Text.ElideRight
                         }
                     }

@@ -22,17 +22,19 @@ QCoro::Task<> Snapshot::replace(QDateTime taken, QList<std::pair<qint64, QString
     });
 }
 
-QCoro::Task<> Snapshot::put(qint64 itemId, QString entry)
+QCoro::Task<> Snapshot::put(QList<std::pair<qint64, QString>> entries)
 {
-    return m_state.database().run([itemId, entry](SqlConnection &c) {
+    return m_state.database().run([entries](SqlConnection &c) {
         c.exec(u"BEGIN IMMEDIATE"_s);
         try {
             if (c.scalar(u"SELECT value FROM meta WHERE key = 'snapshot_taken'"_s).isValid()) {
-                c.exec(u"UPDATE snapshot SET entry = ? WHERE item_id = ?"_s, {entry, itemId});
-                if (c.scalar(u"SELECT COUNT(*) FROM snapshot WHERE item_id = ?"_s, {itemId}).toInt() == 0)
-                    c.exec(u"INSERT INTO snapshot (position, item_id, entry)"
-                           " VALUES ((SELECT COALESCE(MAX(position), -1) + 1 FROM snapshot), ?, ?)"_s,
-                           {itemId, entry});
+                for (const auto &[itemId, entry] : entries) {
+                    c.exec(u"UPDATE snapshot SET entry = ? WHERE item_id = ?"_s, {entry, itemId});
+                    if (c.scalar(u"SELECT COUNT(*) FROM snapshot WHERE item_id = ?"_s, {itemId}).toInt() == 0)
+                        c.exec(u"INSERT INTO snapshot (position, item_id, entry)"
+                               " VALUES ((SELECT COALESCE(MAX(position), -1) + 1 FROM snapshot), ?, ?)"_s,
+                               {itemId, entry});
+                }
             }
             c.exec(u"COMMIT"_s);
         } catch (...) {

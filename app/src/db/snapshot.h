@@ -21,10 +21,10 @@ public:
     explicit Snapshot(UserStore &state) : m_state(state) {}
 
     QCoro::Task<> replace(QDateTime taken, QList<std::pair<qint64, QString>> entries);
-    // One entry changed here since the list loaded: replaced in place, or
-    // added at the end. Nothing before the first successful load; the time
-    // it was taken stays.
-    QCoro::Task<> put(qint64 itemId, QString entry);
+    // Entries changed here since the list loaded, in one transaction: each
+    // replaced in place, or added at the end. Nothing before the first
+    // successful load; the time it was taken stays.
+    QCoro::Task<> put(QList<std::pair<qint64, QString>> entries);
     QCoro::Task<> remove(qint64 itemId);
     // None before the first successful load.
     QCoro::Task<std::optional<SnapshotData>> load();

@@ -52,7 +52,8 @@ QCoro::Task<HttpResult> HttpHelper::post(QString path, Body body, bool isAnonymo
         const QString *text = std::get_if<QString>(&body);
         log(QStringLiteral("POST to %1 with body type: %2").arg(path, text ? QStringLiteral("QString") : QStringLiteral("QJsonObject")));
         if (text) {
-            log(QStringLiteral("Body content: ") + *text);
+            // A batch of items or a whole export would flood the log.
+            log(QStringLiteral("Body content: ") + (text->size() > 2000 ? text->left(2000) + QStringLiteral("…") : *text));
             log(QStringLiteral("Body length: ") + QString::number(text->size()));
         }
         log(QStringLiteral("About to send POST request..."));

@@ -3,6 +3,8 @@
 #include "globals/dev.global.h"
 #include "http.helper.h"
 #include "json.decode.h"
+#include "json.text.h"
+#include "row.json.h"
 #include "request.refused.h"
 
 namespace {
@@ -29,6 +31,25 @@ QCoro::Task<std::optional<ItemWithTags>> HttpItem::create(ItemWithTags itemWithT
 {
     const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/Create"), itemWithTags.toJson());
     co_return storedItem(result);
+}
+
+QCoro::Task<std::optional<QList<ItemWithTags>>> HttpItem::createMany(QList<ItemWithTags> items)
+{
+    QStringList bodies;
+    bodies.reserve(items.size());
+    for (const ItemWithTags &item : std::as_const(items))
+        bodies.append(item.toJson());
+    const HttpResult result = co_await HttpHelper().post(QStringLiteral("item/CreateMany"), jsonArray(bodies));
+    if (result.refusal)
+        throw RequestRefused(*result.refusal);
+    if (!result.data)
+        co_return std::nullopt;
+    QList<ItemWithTags> stored;
+    for (const QJsonValue &element : decodeJsonArray(*result.data))
+        stored.append(ItemWithTags::fromJson(objectElement(element)));
+    if (stored.size() != items.size())
+        throw JsonTypeError(QStringLiteral("%1 items sent, %2 came back").arg(items.size()).arg(stored.size()));
+    co_return stored;
 }
 
 QCoro::Task<std::optional<ItemWithTags>> HttpItem::update(ItemWithTags itemWithTags)

@@ -15,6 +15,14 @@ public:
     // A refusal throws RequestRefused with the server's reason, a 2xx body
     // that is not an item JsonTypeError; the same for update and copy.
     static QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
+    // Creates up to maxCreateMany items in one transaction ("item/CreateMany"):
+    // a passage the library holds in that version is the library's item. All
+    // are put on the user's list. The stored items in the order sent; none
+    // when the request failed. A refusal ("item 3: ...") throws
+    // RequestRefused and stores nothing; an answer that is not a list of as
+    // many items throws JsonTypeError.
+    static QCoro::Task<std::optional<QList<ItemWithTags>>> createMany(QList<ItemWithTags> items);
+    static constexpr qsizetype maxCreateMany = 500;
     // The stored item; none when the server did not store it, which the
     // caller reports. A 2xx body that is not an item throws JsonTypeError.
     static QCoro::Task<std::optional<ItemWithTags>> update(ItemWithTags itemWithTags);

@@ -75,4 +75,21 @@ QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
         co_await RecordingsIndex(*state).put(toItemId, *path);
 }
 
+QCoro::Task<> repoint(QHash<qint64, qint64> itemIds)
+{
+    const std::shared_ptr<UserStore> state = co_await userState();
+    if (!state)
+        co_return;
+    RecordingsIndex index(*state);
+    QList<std::pair<qint64, QString>> moving;
+    for (auto it = itemIds.cbegin(); it != itemIds.cend(); ++it) {
+        if (it.key() == it.value())
+            continue;
+        if (const std::optional<QString> path = co_await index.remove(it.key()))
+            moving.append({it.value(), *path});
+    }
+    for (const auto &[itemId, path] : std::as_const(moving))
+        co_await index.put(itemId, path);
+}
+
 } // namespace KeptRecordings

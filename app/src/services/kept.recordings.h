@@ -3,6 +3,7 @@
 #include "db/recordings.db.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,5 +22,9 @@ QCoro::Task<> forget(qint64 itemId);
 QCoro::Task<QList<Recording>> all();
 // The recording of one item becomes another's (the user's own copy of it).
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId);
+// Recordings follow their items to other ids (an export restored under new
+// ids): every one is taken off before any is put back, so ids that trade
+// places never meet.
+QCoro::Task<> repoint(QHash<qint64, qint64> itemIds);
 
 } // namespace KeptRecordings

@@ -53,9 +53,13 @@ QCoro::Task<> replace(UserStore &state, QList<PracticeWithItemWithTags> list)
     co_await Snapshot(state).replace(QDateTime::currentDateTimeUtc(), std::move(rows));
 }
 
-QCoro::Task<> put(UserStore &state, PracticeWithItemWithTags entry)
+QCoro::Task<> put(UserStore &state, QList<PracticeWithItemWithTags> entries)
 {
-    co_await Snapshot(state).put(entry.itemWithTags.item.id(), toJson(entry));
+    QList<std::pair<qint64, QString>> rows;
+    rows.reserve(entries.size());
+    for (const PracticeWithItemWithTags &entry : entries)
+        rows.append({entry.itemWithTags.item.id(), toJson(entry)});
+    co_await Snapshot(state).put(std::move(rows));
 }
 
 QCoro::Task<> drop(UserStore &state, qint64 itemId)

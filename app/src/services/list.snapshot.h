@@ -25,8 +25,8 @@ QString toJson(const PracticeWithItemWithTags &entry);
 PracticeWithItemWithTags fromJson(const QString &text);
 
 QCoro::Task<> replace(UserStore &state, QList<PracticeWithItemWithTags> list);
-// A change made here since the list loaded, so an offline start shows it.
-QCoro::Task<> put(UserStore &state, PracticeWithItemWithTags entry);
+// Changes made here since the list loaded, so an offline start shows them.
+QCoro::Task<> put(UserStore &state, QList<PracticeWithItemWithTags> entries);
 QCoro::Task<> drop(UserStore &state, qint64 itemId);
 // None before the first successful load.
 QCoro::Task<std::optional<Taken>> read(UserStore &state);

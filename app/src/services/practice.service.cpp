@@ -1,6 +1,7 @@
 #include "practice.service.h"
 
 #include "db/database.h"
+#include "db/practice.list.dao.h"
 #include "db/items.dao.h"
 #include "db/itemtags.dao.h"
 #include "db/practices.dao.h"
@@ -15,6 +16,7 @@
 #include "user.settings.h"
 #include "waiting.replay.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <stdexcept>
@@ -88,6 +90,58 @@ QCoro::Task<std::optional<ItemWithTags>> PracticeService::create(ItemWithTags it
         d(QStringLiteral("the created item was not stored here: ") + QString::fromUtf8(error.what()));
     }
     co_return created;
+}
+
+QCoro::Task<std::optional<QList<ItemWithTags>>> PracticeService::createMany(QList<ItemWithTags> items)
+{
+    const std::optional<QList<ItemWithTags>> created = co_await HttpItem::createMany(std::move(items));
+    if (!created)
+        co_return std::nullopt;
+    // As in create: once the server holds them, a local failure is only logged.
+    try {
+        const QList<ItemWithTags> resolved = co_await ScriptureHelper::resolveAll(*created);
+        co_await addStored(resolved);
+        co_return resolved;
+    } catch (const std::exception &error) {
+        d(QStringLiteral("the created items were not stored here: ") + QString::fromUtf8(error.what()));
+    }
+    co_return created;
+}
+
+QCoro::Task<> PracticeService::addStored(QList<ItemWithTags> items)
+{
+    co_await m_sync.settled();
+    const QPointer<PracticeService> alive(this);
+    if (!alive)
+        co_return;
+    QList<PracticeWithItemWithTags> entries;
+    QList<PracticeListRow> rows;
+    QSet<qint64> ids;
+    for (const ItemWithTags &item : std::as_const(items)) {
+        const qint64 id = item.item.id();
+        if (m_list.contains(id) || ids.contains(id))
+            continue;
+        ids.insert(id);
+        entries.append({Practices::getNew(id), item});
+        rows.append(entries.last().row());
+    }
+    if (entries.isEmpty())
+        co_return;
+    co_await db().practiceListDao().store(std::move(rows));
+    if (!alive)
+        co_return;
+    QList<qint64> added;
+    for (const PracticeWithItemWithTags &entry : std::as_const(entries)) {
+        const qint64 id = entry.itemWithTags.item.id();
+        if (m_list.contains(id))
+            continue; // a load brought it meanwhile
+        m_list.put(entry);
+        m_list.putServed(entry.practice);
+        added.append(id);
+        Q_EMIT addedToPractice(entry.itemWithTags);
+    }
+    m_sync.keepInSnapshot(added);
+    Q_EMIT changed();
 }
 
 QCoro::Task<std::optional<ItemWithTags>> PracticeService::update(ItemWithTags itemWithTags)

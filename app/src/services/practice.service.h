@@ -37,6 +37,14 @@ public:
     // passage resolved; none when the server created nothing. Once the
     // server created it, the item comes back even when storing it here failed.
     QCoro::Task<std::optional<ItemWithTags>> create(ItemWithTags itemWithTags);
+    // Creates up to HttpItem::maxCreateMany items in one request; the server
+    // uses the library's own item for a passage it holds in that version and
+    // puts every one on the list. Those not on the list here yet join it with
+    // a fresh schedule and their passage resolved, in one transaction; each
+    // leaves the browse lists. The stored items in the order sent (resolved
+    // where they could be); none when the server created nothing. A refusal
+    // throws RequestRefused with nothing stored anywhere.
+    QCoro::Task<std::optional<QList<ItemWithTags>>> createMany(QList<ItemWithTags> items);
     // Sends the edited item, stores what came back (passage resolved) and
     // keeps the entry's schedule. None when the server did not store it: then
     // nothing changes here either, so local and server copies never differ.
@@ -83,6 +91,8 @@ Q_SIGNALS:
 
 private:
     void setSchedule(const Practice &practice);
+    // Items the server has put on the list, stored here as new entries.
+    QCoro::Task<> addStored(QList<ItemWithTags> items);
     // Through the outbox; without one, sent at once and not kept.
     QCoro::Task<> submit(ChangeKind kind, qint64 itemId, QString body);
 

@@ -100,16 +100,23 @@ QList<PracticeWithItemWithTags> PracticeSync::serve(QList<PracticeWithItemWithTa
     return m_list.serve(std::move(entries), m_outbox ? m_outbox->waitingNow() : QList<OutboxEntry>());
 }
 
-QCoro::Task<> PracticeSync::keepInSnapshot(qint64 itemId)
+QCoro::Task<> PracticeSync::keepInSnapshot(QList<qint64> itemIds)
 {
     const std::shared_ptr<UserStore> state = m_outbox ? m_outbox->heldState() : nullptr;
     if (!state)
         co_return;
-    const std::optional<PracticeWithItemWithTags> entry = m_list.asServed(itemId);
-    try {
-        if (entry)
-            co_await ListSnapshot::put(*state, *entry);
+    QList<PracticeWithItemWithTags> kept;
+    QList<qint64> dropped;
+    for (const qint64 itemId : std::as_const(itemIds)) {
+        if (const std::optional<PracticeWithItemWithTags> entry = m_list.asServed(itemId))
+            kept.append(*entry);
         else
+            dropped.append(itemId);
+    }
+    try {
+        if (!kept.isEmpty())
+            co_await ListSnapshot::put(*state, std::move(kept));
+        for (const qint64 itemId : std::as_const(dropped))
             co_await ListSnapshot::drop(*state, itemId);
     } catch (const std::exception &error) {
         d(QStringLiteral("the snapshot was not updated: ") + QString::fromUtf8(error.what()));

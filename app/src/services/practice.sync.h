@@ -41,7 +41,9 @@ public:
     // Not awaited: the entry as the server last gave it (none: removed) goes
     // into the snapshot, so the next offline start shows it with what waits
     // on top. A failure is logged.
-    QCoro::Task<> keepInSnapshot(qint64 itemId);
+    QCoro::Task<> keepInSnapshot(qint64 itemId) { return keepInSnapshot(QList<qint64>{itemId}); }
+    // The same for several entries, in one transaction.
+    QCoro::Task<> keepInSnapshot(QList<qint64> itemIds);
 
 Q_SIGNALS:
     // A getAll has finished filling the list; calls made meanwhile go on.

@@ -1,6 +1,7 @@
 // The tag selector's rules (suggestions, choosing, Enter, closing a chip) as
 // one table, and its keyboard use through the control itself.
 #include "helpers/frame.scheduler.h"
+#include "screens/browse/quick.add.h"
 #include "screens/browse/tag.selector.h"
 
 #include <QSignalSpy>
@@ -169,6 +170,64 @@ private Q_SLOTS:
         QCOMPARE(changed.last().first().toList().size(), 0);
         FrameScheduler::instance().frameDrawn();
         QCOMPARE(focus.size(), 3);
+    }
+
+    // The owner's action sits above the tags: Down reaches it first, Enter on
+    // it reports the action and no tags; with nothing highlighted, Enter on
+    // the typed text still names tags.
+    void leadingAction()
+    {
+        TagSelector selector;
+        QSignalSpy changed(&selector, &TagSelector::changed);
+        QSignalSpy leading(&selector, &TagSelector::leadingChosen);
+        selector.setQuery(QStringLiteral("john"));
+        selector.setLeadingSuggestion(QStringLiteral("Add John 3:16 (KJV) to practice"));
+        const QVariantList rows = selector.suggestionsList();
+        QCOMPARE(rows.size(), 1); // no tags without the tag service
+        QCOMPARE(rows.first().toMap().value(QStringLiteral("isLeading")).toBool(), true);
+
+        selector.moveHighlight(1);
+        QCOMPARE(selector.highlighted(), 0);
+        selector.submit();
+        QCOMPARE(leading.size(), 1);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(selector.query(), QStringLiteral("john")); // kept until the owner has added it
+
+        selector.moveHighlight(1); // past the end: back to the field
+        QCOMPARE(selector.highlighted(), -1);
+        selector.submit();
+        QCOMPARE(leading.size(), 1);
+        QCOMPARE(changed.size(), 1);
+
+        selector.setLeadingSuggestion(QString());
+        QVERIFY(selector.suggestionsList().isEmpty());
+    }
+
+    void quickAddReadsWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label"); // empty: not offered
+        QTest::newRow("short name") << "jn 3:16" << "Add John 3:16 (KJV) to practice";
+        QTest::newRow("version at the end") << "Rom. 8:28 web" << "Add Romans 8:28 (WEB) to practice";
+        QTest::newRow("whole chapter") << "Ps 23" << "Add Psalms 23 (KJV) to practice";
+        QTest::newRow("a tag name") << "faith" << "";
+        QTest::newRow("a book alone") << "John" << "";
+        QTest::newRow("no such verse") << "John 22:1" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void quickAddReadsWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        const std::optional<QuickAdd> passage = QuickAdd::of(typed);
+        QCOMPARE(passage ? passage->label() : QString(), label);
+        if (!passage)
+            return;
+        const ItemWithTags item = passage->item(library);
+        QCOMPARE(item.tags.size(), 1);
+        QCOMPARE(item.tags.first().id(), 4); // the library's own "Bible" tag
+        QVERIFY(passage->isItem(item.item));
     }
 };
 

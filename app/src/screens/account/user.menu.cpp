@@ -12,6 +12,8 @@ void UserMenu::choose(const QString &value)
         NavService::g().to(QStringLiteral("/accountScreen"));
     else if (value == QLatin1String("settings"))
         NavService::g().to(QStringLiteral("/settingsScreen"));
+    else if (value == QLatin1String("import"))
+        NavService::g().to(QStringLiteral("/importScreen"));
     else if (value == QLatin1String("export"))
         NavService::g().to(QStringLiteral("/exportScreen"));
     else if (value == QLatin1String("logout"))

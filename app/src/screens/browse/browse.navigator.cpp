@@ -2,6 +2,9 @@
 
 #include "globals/dev.global.h"
 #include "http/http.client.h"
+#include "http/http.scripture.h"
+#include "http/request.refused.h"
+#include "screens/dialogs/dialogs.h"
 #include "screens/item/item.tags.widget.h"
 #include "scripture/scripture.helper.h"
 #include "services/authenticated.service.h"
@@ -11,6 +14,7 @@
 #include "services/tag.service.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 BrowseNavigator::BrowseNavigator()
     : Screen(QStringLiteral("BrowseTabView.qml"))
@@ -99,6 +103,78 @@ void BrowseScreen::_onTagsSelected(const QVariantList &tags)
         return;
     if (Navigator *tab = navigator())
         tab->to(BrowseNavigator::tagRoute, tags.first());
+}
+
+QString BrowseScreen::quickAddLabel() const
+{
+    return m_quickAdd && !m_adding ? m_quickAdd->label() : QString();
+}
+
+void BrowseScreen::setSearchText(const QString &text)
+{
+    m_quickAdd = QuickAdd::of(text);
+    Q_EMIT quickAddChanged();
+}
+
+void BrowseScreen::quickAdd()
+{
+    if (m_quickAdd && !m_adding)
+        addPassage(*m_quickAdd);
+}
+
+QCoro::Task<> BrowseScreen::addPassage(QuickAdd passage)
+{
+    const auto alive = guard();
+    m_adding = true;
+    Q_EMIT quickAddChanged();
+    std::optional<QString> problem;
+    bool added = false;
+    try {
+        PracticeService &practice = PracticeService::g();
+        const QList<PracticeWithItemWithTags> list = co_await practice.getAll();
+        const bool already = std::any_of(list.cbegin(), list.cend(), [&](const PracticeWithItemWithTags &entry) {
+            return passage.isItem(entry.itemWithTags.item);
+        });
+        // An empty answer (offline) leaves the check to the server.
+        const QList<ServedVersion> served = already ? QList<ServedVersion>() : co_await HttpScripture::versions();
+        const bool versionServed = served.isEmpty()
+                                   || std::any_of(served.cbegin(), served.cend(), [&](const ServedVersion &version) {
+                                          return version.code.compare(passage.version(), Qt::CaseInsensitive) == 0;
+                                      });
+        if (already) {
+            problem = passage.name() + QStringLiteral(" is already on your list.");
+        } else if (!versionServed) {
+            QStringList codes;
+            for (const ServedVersion &version : served)
+                codes.append(version.code);
+            problem = QStringLiteral("No Bible version called '%1'. The versions are %2.")
+                          .arg(passage.version(), codes.join(QStringLiteral(", ")));
+        } else {
+            QList<ItemWithTags> items;
+            items.append(passage.item(TagService::g().tags().value_or(QList<Tag>())));
+            added = (co_await practice.createMany(std::move(items))).has_value();
+        }
+    } catch (const RequestRefused &refused) {
+        problem = refused.sentence();
+    } catch (const std::exception &error) {
+        d(QStringLiteral("quick add failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive)
+        co_return;
+    m_adding = false;
+    Q_EMIT quickAddChanged();
+    if (added) {
+        snackbar(passage.name() + QStringLiteral(" added to practice"));
+        Q_EMIT quickAdded();
+    } else if (problem) {
+        alert(QStringLiteral("Not Added"), *problem);
+    } else if (!httpClient().reachable()) {
+        alert(QStringLiteral("Needs a connection"),
+              QStringLiteral("The server could not be reached, so ") + passage.name()
+                  + QStringLiteral(" was not added. Try again once you are online."));
+    } else {
+        alert(QStringLiteral("Error"), QStringLiteral("Server failed to add ") + passage.name() + QLatin1Char('.'));
+    }
 }
 
 TagScreen::TagScreen(Tag tag)

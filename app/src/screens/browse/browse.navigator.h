@@ -3,6 +3,7 @@
 #include "db/tags.db.h"
 #include "navigation/navigator.h"
 #include "navigation/screen.h"
+#include "screens/browse/quick.add.h"
 #include "screens/practice/practice.items.model.h"
 
 #include <QCoroTask>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 // The Browse tab: a screen that holds the tab's own navigator, through which
 // the root screen opens tag screens inside the tab.
@@ -56,6 +58,9 @@ class BrowseScreen : public Screen
     // "Try again", instead of showing an empty library.
     Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY tagsChanged)
     Q_PROPERTY(QVariantList popularTags READ popularTags NOTIFY tagsChanged)
+    // "Add John 3:16 (KJV) to practice" while the search names a passage;
+    // empty otherwise, and while one is being added.
+    Q_PROPERTY(QString quickAddLabel READ quickAddLabel NOTIFY quickAddChanged)
 
 public:
     BrowseScreen();
@@ -72,8 +77,23 @@ public:
     // The tag search chose tags: the first one's screen opens in this tab.
     Q_INVOKABLE void _onTagsSelected(const QVariantList &tags);
 
+    QString quickAddLabel() const;
+    Q_INVOKABLE void setSearchText(const QString &text);
+    // Puts the searched passage on the list: the library's item when it has
+    // one for the passage and version, else a new one.
+    Q_INVOKABLE void quickAdd();
+
 Q_SIGNALS:
     void tagsChanged();
+    void quickAddChanged();
+    // The passage is on the list: the view clears the search.
+    void quickAdded();
+
+private:
+    QCoro::Task<> addPassage(QuickAdd passage);
+
+    std::optional<QuickAdd> m_quickAdd;
+    bool m_adding = false;
 };
 
 // The items of one tag that are not on the practice list, inside the Browse

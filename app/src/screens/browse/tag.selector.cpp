@@ -183,9 +183,29 @@ QVariantList TagSelector::chips() const
 QVariantList TagSelector::suggestionsList() const
 {
     QVariantList list;
+    if (!m_leading.isEmpty())
+        list.append(QVariantMap{{QStringLiteral("text"), m_leading},
+                                {QStringLiteral("isNew"), true},
+                                {QStringLiteral("isLeading"), true}});
     for (const Tag &tag : m_suggestions)
-        list.append(QVariantMap{{QStringLiteral("text"), displayText(tag)}, {QStringLiteral("isNew"), tag.id() == 0}});
+        list.append(QVariantMap{{QStringLiteral("text"), displayText(tag)},
+                                {QStringLiteral("isNew"), tag.id() == 0},
+                                {QStringLiteral("isLeading"), false}});
     return list;
+}
+
+void TagSelector::setLeadingSuggestion(const QString &text)
+{
+    if (m_leading == text)
+        return;
+    m_leading = text;
+    m_highlighted = -1;
+    Q_EMIT suggestionsChanged();
+}
+
+int TagSelector::rowCount() const
+{
+    return int(m_suggestions.size()) + (m_leading.isEmpty() ? 0 : 1);
 }
 
 bool TagSelector::loading() const
@@ -212,6 +232,13 @@ void TagSelector::refresh()
 
 void TagSelector::choose(int index)
 {
+    if (!m_leading.isEmpty()) {
+        if (index == 0) {
+            Q_EMIT leadingChosen();
+            return;
+        }
+        --index;
+    }
     if (index < 0 || index >= m_suggestions.size())
         return;
     if (const auto next = choosing(m_selected, m_suggestions.at(index)))
@@ -246,10 +273,10 @@ void TagSelector::remove(int index)
 
 void TagSelector::moveHighlight(int step)
 {
-    if (m_suggestions.isEmpty())
+    if (rowCount() == 0)
         return;
     // -1 (the field itself) sits between the last suggestion and the first.
-    const int positions = int(m_suggestions.size()) + 1;
+    const int positions = rowCount() + 1;
     m_highlighted = ((m_highlighted + 1 + step) % positions + positions) % positions - 1;
     Q_EMIT suggestionsChanged();
 }

@@ -22,7 +22,10 @@ class TagSelector : public QObject
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // Each as {title, key}; the key stays the same while the tag is selected.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY selectedTagsChanged)
-    // Each as {text, isNew}.
+    // An action the owner offers above the tags ("Add John 3:16 (KJV) to
+    // practice"); empty for none. Choosing it emits `leadingChosen`.
+    Q_PROPERTY(QString leadingSuggestion READ leadingSuggestion WRITE setLeadingSuggestion NOTIFY suggestionsChanged)
+    // Each as {text, isNew, isLeading}; the leading action first.
     Q_PROPERTY(QVariantList suggestions READ suggestionsList NOTIFY suggestionsChanged)
     // The suggestion the arrow keys point at; -1 for none.
     Q_PROPERTY(int highlighted READ highlighted NOTIFY suggestionsChanged)
@@ -55,6 +58,8 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     QVariantList chips() const;
+    QString leadingSuggestion() const { return m_leading; }
+    void setLeadingSuggestion(const QString &text);
     const QList<Tag> &currentSuggestions() const { return m_suggestions; }
     QVariantList suggestionsList() const;
     int highlighted() const { return m_highlighted; }
@@ -73,6 +78,7 @@ Q_SIGNALS:
     void allowCreateChanged();
     void queryChanged();
     void suggestionsChanged();
+    void leadingChosen();
     void tagsChanged();
     // After the frame: the view gives the input field the keyboard focus.
     void focusRequested();
@@ -82,10 +88,12 @@ private:
     void report(const QList<Tag> &tags);
     void clearAndRefocus();
     void refresh();
+    int rowCount() const;
 
     QList<Tag> m_selected;
     bool m_allowCreate = false;
     QString m_query;
+    QString m_leading;
     QList<Tag> m_suggestions;
-    int m_highlighted = -1;
+    int m_highlighted = -1; // a row of the shown list: the leading action, then the tags
 };
