@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kardia
 
-// A button coloured by its type ("primary" or "secondary"); enabled exactly
+// A button coloured by its type ("primary", "secondary", or "destructive" for
+// one that removes something for good); enabled exactly
 // when it has an action. Only as large as its label. Qt 6.4 carries out no
 // accessibility press action on a button of its own, so the button here and
 // in the other button widgets handles it.
@@ -14,12 +15,13 @@ Button {
     property var pressAction: null
 
     readonly property bool primary: type === "primary"
-    readonly property int elevation: primary ? 2 : 0
+    readonly property bool destructive: type === "destructive"
+    readonly property int elevation: primary || destructive ? 2 : 0
     // Disabled: the surface's own ink, faint, so it reads in light and dark.
-    readonly property color fill: enabled ? (primary ? Theme.primary : Theme.secondary)
-                                          : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-    readonly property color ink: enabled ? (primary ? Theme.onPrimary : Theme.onSecondary)
-                                         : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.45)
+    readonly property color fill: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                                           : destructive ? Theme.error : primary ? Theme.primary : Theme.secondary
+    readonly property color ink: !enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.45)
+                                          : destructive ? Theme.onError : primary ? Theme.onPrimary : Theme.onSecondary
 
     text: label
     enabled: pressAction !== null

@@ -97,6 +97,7 @@ ToolBar {
                 ChoiceItem { objectName: "menuProfile"; text: qsTr("Profile"); onTriggered: UserMenu.choose("profile") }
                 ChoiceItem { objectName: "menuSettings"; text: qsTr("Settings"); onTriggered: UserMenu.choose("settings") }
                 ChoiceItem { objectName: "menuImport"; text: qsTr("Import…"); onTriggered: UserMenu.choose("import") }
+                ChoiceItem { objectName: "menuExport"; text: qsTr("Export…"); onTriggered: UserMenu.choose("export") }
                 MenuSeparator {}
                 ChoiceItem { objectName: "menuLogout"; text: qsTr("Logout"); onTriggered: UserMenu.choose("logout") }
             }

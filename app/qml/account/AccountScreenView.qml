@@ -41,9 +41,13 @@ ScreenPage {
 
         Label {
             objectName: "accountError"
+            Layout.fillWidth: true
             visible: root.screen.error.length > 0
             text: root.screen.error
-            color: "red"
+            color: Theme.error
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
 
         CustomButton {
@@ -55,5 +59,13 @@ ScreenPage {
         }
 
         Item { Layout.fillHeight: true }
+
+        CustomButton {
+            objectName: "deleteAccountButton"
+            Layout.alignment: Qt.AlignLeft
+            label: root.screen.deleting ? qsTr("Deleting your account…") : qsTr("Delete my account…")
+            type: "secondary"
+            pressAction: root.screen.deleting ? null : () => root.screen.deleteAccount()
+        }
     }
 }

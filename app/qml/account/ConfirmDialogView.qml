@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// A question with "Cancel" and a confirming button.
+// A question with "Cancel", a confirming button and, when it has one, a
+// third answer.
 ModalLayer {
     id: root
 
@@ -24,16 +25,29 @@ ModalLayer {
             Accessible.role: Accessible.Heading
         }
         Label {
+            objectName: "confirmMessage"
             Layout.fillWidth: true
             text: root.screen.message
             color: Theme.onSurfaceVariant
             wrapMode: Text.Wrap
         }
-        RowLayout {
+        // Side by side, or stacked when a third answer would not fit beside them.
+        GridLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            columns: root.screen.alternativeLabel !== "" ? 1 : 2
+            columnSpacing: 8
+            rowSpacing: 8
+            CustomButton {
+                objectName: "confirmAlternative"
+                Layout.alignment: Qt.AlignRight
+                visible: root.screen.alternativeLabel !== ""
+                label: root.screen.alternativeLabel
+                type: "secondary"
+                pressAction: () => root.screen.chooseAlternative()
+            }
             CustomButton {
                 objectName: "confirmCancel"
+                Layout.alignment: Qt.AlignRight
                 label: qsTr("Cancel")
                 type: "secondary"
                 pressAction: () => root.screen.answer(false)
@@ -42,8 +56,9 @@ ModalLayer {
             }
             CustomButton {
                 objectName: "confirmOk"
+                Layout.alignment: Qt.AlignRight
                 label: root.screen.confirmLabel
-                type: "primary"
+                type: root.screen.destructive ? "destructive" : "primary"
                 pressAction: () => root.screen.answer(true)
             }
         }

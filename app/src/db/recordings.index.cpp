@@ -43,3 +43,12 @@ QCoro::Task<QStringList> RecordingsIndex::allPaths()
         return c.select(u"SELECT path FROM recordings"_s, {}, [](const SqlRow &row) { return row.text(u"path"_s); });
     });
 }
+
+QCoro::Task<QList<Recording>> RecordingsIndex::all()
+{
+    return m_state.database().run([](SqlConnection &c) {
+        return c.select(u"SELECT item_id, path FROM recordings ORDER BY item_id"_s, {}, [](const SqlRow &row) {
+            return Recording(row.integer(u"item_id"_s), row.text(u"path"_s));
+        });
+    });
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "recordings.db.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -19,6 +22,8 @@ public:
     // The file that was indexed, if any.
     QCoro::Task<std::optional<QString>> remove(qint64 itemId);
     QCoro::Task<QStringList> allPaths();
+    // Every entry, by item.
+    QCoro::Task<QList<Recording>> all();
 
 private:
     UserStore &m_state;

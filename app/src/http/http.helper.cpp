@@ -88,9 +88,10 @@ QCoro::Task<HttpResult> HttpHelper::put(QString path, QString body) const
     co_return HttpResult{};
 }
 
-QCoro::Task<HttpResult> HttpHelper::del(QString path) const
+QCoro::Task<HttpResult> HttpHelper::del(QString path, bool quiet) const
 {
-    const RequestOptions options = _getOptions(false);
+    RequestOptions options = _getOptions(false);
+    options.quiet = quiet;
     try {
         const HttpResponse response = co_await httpClient().send("DELETE", path, options);
         _persistCookies(response);

@@ -21,7 +21,7 @@ public:
     QCoro::Task<HttpResult> post(QString path, Body body, bool isAnonymous = false) const;
     QCoro::Task<HttpResult> put(QString path, QString body) const;
     // DELETE ("delete" is reserved in C++).
-    QCoro::Task<HttpResult> del(QString path) const;
+    QCoro::Task<HttpResult> del(QString path, bool quiet = false) const;
 
     static RequestOptions _getOptions(bool anonymous);
     // 2xx gives the body; another 4xx the server's reason; 401 signs out;

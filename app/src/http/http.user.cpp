@@ -46,3 +46,13 @@ bool HttpUser::sessionEnded(const HttpResponse &response)
         return cookie.startsWith(QLatin1String("token")) && cookie.section(QLatin1Char(';'), 0, 0).endsWith(QLatin1Char('='));
     });
 }
+
+QCoro::Task<HttpResult> HttpUser::exportAll()
+{
+    co_return co_await HttpHelper().get(QStringLiteral("user/export"), true);
+}
+
+QCoro::Task<HttpResult> HttpUser::deleteAccount()
+{
+    co_return co_await HttpHelper().del(QStringLiteral("user/account"), true);
+}

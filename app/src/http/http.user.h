@@ -23,4 +23,12 @@ public:
     // answer clears the session cookie), or it no longer knows the session
     // (401). No answer, a 5xx or anything else a proxy may give: not yet.
     static bool sessionEnded(const HttpResponse &response);
+
+    // The signed-in user's whole account as one "format": 1 document: the
+    // list, every grade event, the settings. Quiet: the caller says when the
+    // server cannot be reached.
+    static QCoro::Task<HttpResult> exportAll();
+    // Deletes the signed-in user's account on the server, which ends every
+    // session of it. Quiet, as exportAll.
+    static QCoro::Task<HttpResult> deleteAccount();
 };

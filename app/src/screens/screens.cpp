@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "account/account.screen.h"
+#include "account/export.screen.h"
 #include "item/item.edit.screen.h"
 #include "import/import.screen.h"
 #include "item/item.screen.h"
@@ -43,6 +44,7 @@ const QHash<QString, Screens::Builder> &Screens::screens()
          }},
         {QStringLiteral("/settingsScreen"), [](const QVariant &) { return std::make_unique<SettingsScreen>(); }},
         {QStringLiteral("/accountScreen"), [](const QVariant &) { return std::make_unique<AccountScreen>(); }},
+        {QStringLiteral("/exportScreen"), [](const QVariant &) { return std::make_unique<ExportScreen>(); }},
         {QStringLiteral("/importScreen"), [](const QVariant &) { return std::make_unique<ImportScreen>(); }},
         {QStringLiteral("/practiceScreen"),
          [](const QVariant &item) -> std::unique_ptr<Screen> {

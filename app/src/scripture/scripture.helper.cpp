@@ -11,12 +11,6 @@ namespace {
 // Concurrent requests per host that the network layer sends at once.
 constexpr int fetchWidth = 6;
 
-bool isScripture(const ItemWithTags &itemWithTags)
-{
-    return itemWithTags.item.content().size() <= 10
-           && std::any_of(itemWithTags.tags.cbegin(), itemWithTags.tags.cend(), isBibleTag);
-}
-
 QCoro::Task<> resolveInPlace(ItemWithTags &itemWithTags)
 {
     itemWithTags = co_await ScriptureHelper::resolveContent(itemWithTags);
@@ -24,9 +18,15 @@ QCoro::Task<> resolveInPlace(ItemWithTags &itemWithTags)
 
 } // namespace
 
+bool ScriptureHelper::isScripture(const ItemWithTags &itemWithTags)
+{
+    return itemWithTags.item.content().size() <= 10
+           && std::any_of(itemWithTags.tags.cbegin(), itemWithTags.tags.cend(), isBibleTag);
+}
+
 QCoro::Task<ItemWithTags> ScriptureHelper::resolveContent(ItemWithTags itemWithTags)
 {
-    if (!isScripture(itemWithTags))
+    if (!ScriptureHelper::isScripture(itemWithTags))
         co_return itemWithTags;
     const Item &item = itemWithTags.item;
     std::optional<ScriptureReference> scripture = co_await HttpScripture::get(item.content(), item.title());
@@ -40,7 +40,7 @@ QCoro::Task<QList<ItemWithTags>> ScriptureHelper::resolveAll(QList<ItemWithTags>
     QList<qsizetype> missing;
     for (qsizetype i = 0; i < items.size(); ++i) {
         ItemWithTags &it = items[i];
-        if (!isScripture(it))
+        if (!ScriptureHelper::isScripture(it))
             continue;
         const auto passage = cached.passages.constFind(HttpScripture::Cached::key(it.item.content(), it.item.title()));
         const auto notice = cached.notices.constFind(it.item.content());
@@ -52,7 +52,7 @@ QCoro::Task<QList<ItemWithTags>> ScriptureHelper::resolveAll(QList<ItemWithTags>
         it.copyright = *notice;
     }
     d(QStringLiteral("%1 passages from the local store, %2 to fetch")
-          .arg(std::count_if(items.cbegin(), items.cend(), isScripture) - missing.size())
+          .arg(std::count_if(items.cbegin(), items.cend(), &ScriptureHelper::isScripture) - missing.size())
           .arg(missing.size()));
     co_await forEachAtMost(missing.size(), fetchWidth,
                            [&](qsizetype n) { return resolveInPlace(items[missing[n]]); });

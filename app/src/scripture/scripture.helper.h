@@ -8,6 +8,8 @@
 class ScriptureHelper
 {
 public:
+    // A "Bible" tag and a content of at most 10 characters (the version code).
+    static bool isScripture(const ItemWithTags &itemWithTags);
     // A scripture item (a "Bible" tag and a content of at most 10 characters,
     // the version code) comes back with `scripture` and `copyright` filled
     // where they could be fetched; any other item comes back unchanged.

@@ -57,6 +57,15 @@ QCoro::Task<> forget(qint64 itemId)
         QFile::remove(*path);
 }
 
+QCoro::Task<QList<Recording>> all()
+{
+    const std::shared_ptr<UserStore> state = co_await userState();
+    // Not a co_await inside ?: GCC 12 frees the awaited result too early there.
+    if (!state)
+        co_return QList<Recording>();
+    co_return co_await RecordingsIndex(*state).all();
+}
+
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId)
 {
     const std::shared_ptr<UserStore> state = co_await userState();

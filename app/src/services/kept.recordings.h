@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/recordings.db.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -15,6 +17,8 @@ QCoro::Task<> keep(qint64 itemId, QString path);
 QCoro::Task<std::optional<QString>> find(qint64 itemId);
 // Drops the item's recording and deletes its file.
 QCoro::Task<> forget(qint64 itemId);
+// The user's recordings as their state file indexes them (none without one).
+QCoro::Task<QList<Recording>> all();
 // The recording of one item becomes another's (the user's own copy of it).
 QCoro::Task<> move(qint64 fromItemId, qint64 toItemId);
 // Recordings an export named, as (item id here, file) pairs: a file still

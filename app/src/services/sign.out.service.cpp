@@ -5,6 +5,7 @@
 #include "http/cookie.jar.h"
 #include "http/http.client.h"
 #include "http/http.user.h"
+#include "outbox.service.h"
 
 #include <QPointer>
 
@@ -54,6 +55,18 @@ QCoro::Task<bool> SignOutService::signOut()
         ended = ended && delivered;
     }
     co_return ended;
+}
+
+QCoro::Task<bool> SignOutService::leave()
+{
+    if (gi.isRegistered<OutboxService>())
+        co_await OutboxService::g().discard();
+    if (!gi.isRegistered<SignOutService>()) {
+        if (gi.isRegistered<AuthenticatedService>())
+            co_await AuthenticatedService::g().logout();
+        co_return true;
+    }
+    co_return co_await SignOutService::g().signOut();
 }
 
 QCoro::Task<> SignOutService::sendPending()

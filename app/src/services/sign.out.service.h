@@ -25,6 +25,11 @@ public:
     // Signs the signed-in user out here and tells the server. True when the
     // server has ended the session; false when it will be told later.
     QCoro::Task<bool> signOut();
+    // The one way a user leaves this computer (signing out, a deleted
+    // account): the changes still waiting and the user's state file with the
+    // recordings it indexes are deleted, then the registered service signs
+    // out (without one, only here). False when the server will be told later.
+    static QCoro::Task<bool> leave();
     // Tells the server of every set-aside session not already on its way.
     QCoro::Task<> sendPending();
 

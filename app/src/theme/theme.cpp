@@ -82,14 +82,14 @@ ColorScheme ColorScheme::fromSeed(QColor seed, bool dark)
     if (!dark) {
         c.primary = p(40); c.onPrimary = p(100); c.primaryContainer = p(90);
         c.secondary = s(40); c.onSecondary = s(100); c.secondaryContainer = s(90);
-        c.error = e(40);
+        c.error = e(40); c.onError = e(100);
         c.surface = n(98); c.onSurface = n(10); c.surfaceContainer = n(94); c.surfaceContainerHighest = n(90);
         c.onSurfaceVariant = nv(30); c.outline = nv(50);
         c.inverseSurface = n(20); c.inverseOnSurface = n(95);
     } else {
         c.primary = p(80); c.onPrimary = p(20); c.primaryContainer = p(30);
         c.secondary = s(80); c.onSecondary = s(20); c.secondaryContainer = s(30);
-        c.error = e(80);
+        c.error = e(80); c.onError = e(20);
         c.surface = n(6); c.onSurface = n(90); c.surfaceContainer = n(12); c.surfaceContainerHighest = n(22);
         c.onSurfaceVariant = nv(80); c.outline = nv(60);
         c.inverseSurface = n(90); c.inverseOnSurface = n(20);

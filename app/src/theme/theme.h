@@ -13,7 +13,7 @@ struct ColorScheme
 {
     QColor primary, onPrimary, primaryContainer;
     QColor secondary, onSecondary, secondaryContainer;
-    QColor error;
+    QColor error, onError;
     QColor surface, onSurface, surfaceContainer, surfaceContainerHighest, onSurfaceVariant;
     QColor outline, inverseSurface, inverseOnSurface;
 
@@ -37,6 +37,7 @@ class ThemeColors : public QObject
     Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changed)
     Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
     Q_PROPERTY(QColor error READ error NOTIFY changed)
+    Q_PROPERTY(QColor onError READ onError NOTIFY changed)
     Q_PROPERTY(QColor surface READ surface NOTIFY changed)
     Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
     Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY changed)
@@ -57,6 +58,7 @@ public:
     QColor onSecondary() const { return scheme().onSecondary; }
     QColor secondaryContainer() const { return scheme().secondaryContainer; }
     QColor error() const { return scheme().error; }
+    QColor onError() const { return scheme().onError; }
     QColor surface() const { return scheme().surface; }
     QColor onSurface() const { return scheme().onSurface; }
     QColor surfaceContainer() const { return scheme().surfaceContainer; }

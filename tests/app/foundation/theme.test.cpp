@@ -74,6 +74,7 @@ private Q_SLOTS:
         const ColorScheme s = dark ? darkTheme() : lightTheme();
         QVERIFY(contrast(s.primary, s.onPrimary) >= 4.5);
         QVERIFY(contrast(s.secondary, s.onSecondary) >= 4.5);
+        QVERIFY(contrast(s.error, s.onError) >= 4.5);
         QVERIFY(contrast(s.surface, s.onSurface) >= 7);
         QVERIFY(contrast(s.surfaceContainerHighest, s.onSurfaceVariant) >= 4.5);
         QCOMPARE(luminance(s.surface) < 0.2, dark);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "confirm.dialog.h"
 #include "navigation/screen.h"
 
+#include <QCoroTask>
+
 // Shows the signed-in user's name and address in an editable form. Saving
-// only confirms the input; nothing is stored.
+// only confirms the input; nothing is stored. "Delete my account…" removes
+// the account on the server and the user's state on this computer.
 class AccountScreen : public Screen
 {
     Q_OBJECT
@@ -15,6 +19,7 @@ class AccountScreen : public Screen
     Q_PROPERTY(QString emailError READ emailError NOTIFY validated)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
 
 public:
     AccountScreen();
@@ -30,17 +35,29 @@ public:
 
     Q_INVOKABLE void save();
 
+    bool deleting() const { return m_deleting; }
+    // Asks first, naming what goes and offering an export; once confirmed
+    // the server deletes the account, and this computer forgets the user as
+    // signing out does, waiting changes and all, and shows the sign-in
+    // screen. When the server did not delete it, says so; nothing changes.
+    Q_INVOKABLE void deleteAccount();
+    // What the confirmation asks; `waiting` changes not yet on the server.
+    static ConfirmDialog::Question deletionQuestion(int waiting);
+
 Q_SIGNALS:
     void nameChanged();
     void emailChanged();
     void validated();
     void savingChanged();
     void errorChanged();
+    void deletingChanged();
 
 private:
     bool validate();
     void setSaving(bool saving);
     void setError(const QString &error);
+    QCoro::Task<> askAndDelete();
+    void setDeleting(bool deleting);
 
     QString m_name;
     QString m_email;
@@ -48,4 +65,6 @@ private:
     QString m_emailError;
     bool m_saving = false;
     QString m_error;
+    bool m_deleting = false;
+    bool m_asking = false; // the confirmation, or the export it offered, is open
 };

@@ -2,20 +2,23 @@
 
 #include "services/nav.service.h"
 
-ConfirmDialog::ConfirmDialog(QString title, QString message, QString confirmLabel)
+ConfirmDialog::ConfirmDialog(Question question)
     : Screen(QStringLiteral("account/ConfirmDialogView.qml"))
-    , m_title(std::move(title))
-    , m_message(std::move(message))
-    , m_confirmLabel(std::move(confirmLabel))
+    , m_question(std::move(question))
 {
 }
 
 QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel)
 {
+    co_return co_await ask({std::move(title), std::move(message), std::move(confirmLabel)})
+        == ConfirmDialog::Answer::confirmed;
+}
+
+QCoro::Task<ConfirmDialog::Answer> ask(ConfirmDialog::Question question)
+{
     auto *navigator = NavService::g().navigator();
     const QVariant answer = co_await navigator->push(
-        QStringLiteral("confirm"),
-        std::make_unique<ConfirmDialog>(std::move(title), std::move(message), std::move(confirmLabel)),
-        Navigator::Kind::dialog);
-    co_return answer.toBool();
+        QStringLiteral("confirm"), std::make_unique<ConfirmDialog>(std::move(question)), Navigator::Kind::dialog);
+    // Closed by the navigator: no value, cancelled.
+    co_return ConfirmDialog::Answer(answer.toInt());
 }

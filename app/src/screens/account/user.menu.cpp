@@ -2,7 +2,6 @@
 
 #include "confirm.dialog.h"
 #include "screens/dialogs/dialogs.h"
-#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/sign.out.service.h"
@@ -15,6 +14,8 @@ void UserMenu::choose(const QString &value)
         NavService::g().to(QStringLiteral("/settingsScreen"));
     else if (value == QLatin1String("import"))
         NavService::g().to(QStringLiteral("/importScreen"));
+    else if (value == QLatin1String("export"))
+        NavService::g().to(QStringLiteral("/exportScreen"));
     else if (value == QLatin1String("logout"))
         signOut();
 }
@@ -30,12 +31,7 @@ QCoro::Task<> UserMenu::signOut()
             if (!co_await confirm(tr("Sign out"), message, tr("Sign out")))
                 co_return;
         }
-        co_await outbox.discard();
     }
-    if (!gi.isRegistered<SignOutService>()) {
-        co_await AuthenticatedService::g().logout();
-        co_return;
-    }
-    if (!co_await SignOutService::g().signOut())
+    if (!co_await SignOutService::leave())
         snackbar(SignOutService::toldLaterMessage());
 }

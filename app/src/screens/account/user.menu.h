@@ -7,7 +7,8 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The user menu of the title bar: "profile", "settings", "import" or "logout".
+// The user menu of the title bar: "profile", "settings", "import", "export" or
+// "logout".
 class UserMenu : public QObject
 {
     Q_OBJECT
