@@ -9,6 +9,9 @@ RetryLoop::RetryLoop(QObject *parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RetryLoop::due);
+    // A run without a server (tests of the screens alone) has no client to follow.
+    if (!hasHttpClient())
+        return;
     connect(&httpClient(), &HttpClient::requestSucceeded, this, [this] {
         m_failures = 0;
         if (m_timer.isActive()) {
