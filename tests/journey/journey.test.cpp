@@ -66,12 +66,8 @@ class JourneyTest : public QObject
     {
         registerPlatformServices();
         QCoro::waitFor(initCoreServices());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_ui.attach(m_engine.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_ui.window()));
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
     }
 
     void stopApp()

@@ -1,4 +1,5 @@
 #include "json_helpers.h"
+#include "server_reads.h"
 #include "test_postgres.h"
 #include "test_server.h"
 
@@ -28,23 +29,6 @@ private:
     static TestServer::Reply authenticate(const TestServer &server, const QString &email, const QString &code)
     {
         return server.request("POST", "user/authenticate", toJson({{"email", email}, {"token", code}}));
-    }
-
-    static QJsonArray get(const TestServer &server, const QString &path, const QNetworkCookie &session)
-    {
-        const auto reply = server.request("GET", path, {}, session);
-        if (reply.status != 200)
-            qWarning() << path << reply.status << reply.body;
-        return jsonArray(reply.body);
-    }
-
-    static qint64 tagId(const TestServer &server, const QString &title, const QNetworkCookie &session)
-    {
-        for (const QJsonValue &tag : get(server, "tag/get", session)) {
-            if (tag["title"].toString() == title)
-                return tag["id"].toInteger();
-        }
-        return 0;
     }
 
     // Sends every body at once, alternating between the two servers, and

@@ -1,4 +1,5 @@
 #include "json_helpers.h"
+#include "server_reads.h"
 #include "schedule.step.h"
 #include "test_postgres.h"
 #include "test_server.h"
@@ -159,23 +160,6 @@ private:
         server.request("POST", "practice/Undo", toJson({{"id", practised.undoneEvent}}), ann);
         grade(server, event(practised.sharedItem, 4, "2025-05-20T07:00:00.000Z"), bob);
         return practised;
-    }
-
-    static QJsonArray get(const TestServer &server, const QString &path, const QNetworkCookie &session)
-    {
-        const auto reply = server.request("GET", path, {}, session);
-        if (reply.status != 200)
-            qWarning() << path << reply.status << reply.body;
-        return jsonArray(reply.body);
-    }
-
-    static qint64 tagId(const TestServer &server, const QString &title, const QNetworkCookie &session)
-    {
-        for (const QJsonValue &tag : get(server, "tag/get", session)) {
-            if (tag["title"].toString() == title)
-                return tag["id"].toInteger();
-        }
-        return 0;
     }
 
     // The library's item of that title and content, 0 when there is none.

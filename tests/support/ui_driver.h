@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 // Drives the application's window as a user would: finds visible items by
 // objectName, clicks their centres, types keys, waits for pages to stop
@@ -25,6 +26,21 @@ public:
     }
 
     void attach(QQmlApplicationEngine *engine) { m_engine = engine; }
+
+    // The application's window, loaded, attached and shown; none when it did
+    // not come up.
+    std::unique_ptr<QQmlApplicationEngine> openWindow()
+    {
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return nullptr;
+        attach(engine.get());
+        if (!QTest::qWaitForWindowExposed(window()))
+            return nullptr;
+        return engine;
+    }
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()); }
 

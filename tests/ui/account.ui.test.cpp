@@ -135,12 +135,8 @@ private Q_SLOTS:
         QCoro::waitFor(initCoreServices());
         blockingWait(HttpUser::emailAuthLink(leaver));
         QVERIFY(blockingWait(AuthenticatedService::g().signIn(leaver, m_server.latestCode(leaver))).data);
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_ui.attach(m_engine.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_ui.window()));
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
     }
 

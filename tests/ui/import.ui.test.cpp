@@ -151,12 +151,8 @@ private Q_SLOTS:
         const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
         QVERIFY(blockingWait(PracticeService::g().createMany(
             {{Item(0, QStringLiteral("Psalms 23"), QStringLiteral("KJV"), now, 0), {Tag(0, QStringLiteral("Bible"), now, 0, 0)}, {}, {}}})));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_ui.attach(m_engine.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_ui.window()));
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
     }
 

@@ -183,12 +183,8 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         registerPlatformServices();
         QCoro::waitFor(initCoreServices());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_ui.attach(m_engine.get());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
         signIn();
     }
 

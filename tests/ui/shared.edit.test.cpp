@@ -134,12 +134,8 @@ private Q_SLOTS:
         QCoro::waitFor(initCoreServices());
         blockingWait(HttpUser::emailAuthLink(reader));
         QVERIFY(blockingWait(AuthenticatedService::g().signIn(reader, m_server.latestCode(reader))).data);
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kardia/qml/Main.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_ui.attach(m_engine.get());
-        QVERIFY(QTest::qWaitForWindowExposed(m_ui.window()));
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
         QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
     }
 
