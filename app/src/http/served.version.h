@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 // A Bible version as "scripture/versions" lists it.
 struct ServedVersion
@@ -11,3 +13,8 @@ struct ServedVersion
 
     friend bool operator==(const ServedVersion &, const ServedVersion &) = default;
 };
+
+// Each as {code, name, language}, as the version pickers take them.
+QVariantList servedVersionsList(const QList<ServedVersion> &served);
+// Whether the list has the code, in any case.
+bool servesVersion(const QList<ServedVersion> &served, const QString &code);

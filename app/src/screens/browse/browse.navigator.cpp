@@ -140,10 +140,7 @@ QCoro::Task<> BrowseScreen::addPassage(QuickAdd passage)
         QList<ServedVersion> served;
         if (!already)
             served = co_await HttpScripture::versions();
-        const bool versionServed = served.isEmpty()
-                                   || std::any_of(served.cbegin(), served.cend(), [&](const ServedVersion &version) {
-                                          return version.code.compare(passage.version(), Qt::CaseInsensitive) == 0;
-                                      });
+        const bool versionServed = served.isEmpty() || servesVersion(served, passage.version());
         if (already) {
             problem = passage.name() + QStringLiteral(" is already on your list.");
         } else if (!versionServed) {

@@ -81,13 +81,9 @@ QCoro::Task<> ImportScreen::loadVersions()
         co_return;
     ImportPreviewModel::Context context = m_preview.context();
     context.servedVersions.clear();
-    m_servedVersions.clear();
-    for (const ServedVersion &version : served) {
+    for (const ServedVersion &version : served)
         context.servedVersions.append(version.code);
-        m_servedVersions.append(QVariantMap{{QStringLiteral("code"), version.code},
-                                            {QStringLiteral("name"), version.name},
-                                            {QStringLiteral("language"), version.language}});
-    }
+    m_servedVersions = servedVersionsList(served);
     m_preview.setContext(std::move(context));
     m_versionsKnown = true;
     Q_EMIT changed();

@@ -47,12 +47,7 @@ QCoro::Task<> ItemEditScreen::fetchServedVersions()
     const QList<ServedVersion> served = co_await HttpScripture::versions();
     if (!alive)
         co_return;
-    m_servedVersions.clear();
-    for (const ServedVersion &version : served) {
-        m_servedVersions.append(QVariantMap{{QStringLiteral("code"), version.code},
-                                            {QStringLiteral("name"), version.name},
-                                            {QStringLiteral("language"), version.language}});
-    }
+    m_servedVersions = servedVersionsList(served);
     Q_EMIT formChanged();
 }
 
