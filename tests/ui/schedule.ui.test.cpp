@@ -140,7 +140,7 @@ class ScheduleUiTest : public QObject
                                  10000);
         QTRY_VERIFY(item(QStringLiteral("undoSnackbarText")));
         settle();
-        QVERIFY(m_ui.textOf(QStringLiteral("undoSnackbarText")).startsWith(QLatin1String("Graded: Look Over")));
+        QVERIFY(m_ui.textOf(QStringLiteral("undoSnackbarText")).endsWith(QLatin1String(" practised")));
         shot(QStringLiteral("schedule-review-next-undo-") + mode);
 
         QVERIFY(GradeUndo::g().pending());

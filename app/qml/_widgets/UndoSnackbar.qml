@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kardia
 
-// "Graded: <mode> · Undo" above the bottom of the window while the navigator
-// offers an undo; Ctrl+Z while it shows does what the button does. The C++
+// "<title> practised" and "Undo" above the bottom of the window while the
+// navigator offers an undo; Ctrl+Z while it shows does what the button does. The C++
 // side decides how long it stands.
 Popup {
     id: root
@@ -73,7 +73,7 @@ Popup {
     Connections {
         target: root.navigator
         function onUndoOffered(text) {
-            message.text = text + " · Undo"
+            message.text = text
             root.open()
         }
         function onUndoWithdrawn() { root.close() }

@@ -228,6 +228,11 @@ QString Navigator::topRoute() const
     return m_entries.empty() ? QString() : m_entries.back().route;
 }
 
+QString Navigator::routeAt(int index) const
+{
+    return index >= 0 && index < int(m_entries.size()) ? m_entries.at(size_t(index)).route : QString();
+}
+
 QList<QObject *> Navigator::screens() const
 {
     QList<QObject *> list;

@@ -79,6 +79,8 @@ public:
     int depth() const { return int(m_entries.size()); }
     Screen *top() const;
     QString topRoute() const;
+    // The route of the entry at `index` from the bottom; empty when there is none.
+    QString routeAt(int index) const;
     QList<QObject *> screens() const;
     // Dialogs with no screen below them.
     QList<QObject *> looseDialogs() const;

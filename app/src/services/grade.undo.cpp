@@ -22,15 +22,41 @@ GradeUndo::GradeUndo(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(shownFor);
     connect(&m_timer, &QTimer::timeout, this, &GradeUndo::withdraw);
+    // A screen that finishes may open the next at once (a review does): the
+    // stack is judged after the event that changed it.
+    m_stackSettled.setSingleShot(true);
+    m_stackSettled.setInterval(0);
+    connect(&m_stackSettled, &QTimer::timeout, this, &GradeUndo::followStack);
 }
 
-void GradeUndo::offer(GradedPractice graded, const QString &modeLabel)
+void GradeUndo::offer(GradedPractice graded, const QString &title)
 {
     m_graded = std::move(graded);
     m_timer.start();
-    if (Navigator *navigator = appNavigator())
-        navigator->offerUndo(QStringLiteral("Graded: ") + modeLabel, [this] { undo(); });
+    m_gradedOn = nullptr;
+    if (Navigator *navigator = appNavigator()) {
+        // The grading screen is on top; what it goes back to owns the offer.
+        m_gradedOn = navigator->top();
+        m_ownerDepth = navigator->depth() - 1;
+        m_ownerRoute = navigator->routeAt(m_ownerDepth - 1);
+        connect(navigator, &Navigator::stackChanged, &m_stackSettled, qOverload<>(&QTimer::start),
+                Qt::UniqueConnection);
+        navigator->offerUndo(title + QStringLiteral(" practised"), [this] { undo(); });
+    }
     Q_EMIT pendingChanged();
+}
+
+void GradeUndo::followStack()
+{
+    Navigator *navigator = appNavigator();
+    if (!m_graded || !navigator || (m_gradedOn && navigator->contains(m_gradedOn)))
+        return;
+    Screen *top = navigator->top();
+    if (navigator->depth() < m_ownerDepth || navigator->dialogs().contains(top))
+        return;
+    if (navigator->depth() == m_ownerDepth && navigator->topRoute() == m_ownerRoute)
+        return;
+    withdraw();
 }
 
 void GradeUndo::withdraw()

@@ -15,7 +15,7 @@
 #include "http/http.user.h"
 #include "platform/paths.h"
 #include "screens/account/account.screen.h"
-#include "screens/account/confirm.dialog.h"
+#include "screens/dialogs/confirm.dialog.h"
 #include "screens/account/export.screen.h"
 #include "services/authenticated.service.h"
 #include "services/kept.recordings.h"

@@ -9,11 +9,12 @@
 #include "db/database.h"
 #include "db/practicechanges.db.h"
 #include "db/practices.dao.h"
-#include "screens/dialogs/dialogs.h"
 #include "http/http.client.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.items.screen.h"
 #include "screens/practice/practice.screen.h"
+#include "screens/dialogs/confirm.dialog.h"
+#include "screens/dialogs/dialogs.h"
 #include "screens/practice/review.session.h"
 #include "screens/stats/stats.screen.h"
 #include "helpers/frame.scheduler.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(column(*screen.items(), PracticeItemsModel::DueChipRole), (QStringList{"New", "Tomorrow"}));
         QCOMPARE(screen.summary(), QStringLiteral("0 due · 1 new · 1 later"));
         QCOMPARE(offered.size(), 1);
-        QCOMPARE(offered.first().first().toString(), QStringLiteral("Graded: Look Over"));
+        QCOMPARE(offered.first().first().toString(), QStringLiteral("Item 1 practised"));
         QVERIFY(GradeUndo::g().pending());
         QCOMPARE(journal().size(), 1);
         QTRY_VERIFY(lastRequest("POST", "practice/Grade"));
@@ -227,6 +228,26 @@ private Q_SLOTS:
         QVERIFY(!lastRequest("POST", "practice/Undo"));
     }
 
+    // The offer stays with the mode choice shown after the grade and goes,
+    // with Ctrl+Z, once the user moves on from it.
+    void undoBelongsToTheScreenShownAfterTheGrade()
+    {
+        startWith({entry(1, 0, 0, daysAgo(1))});
+        nav().to(QStringLiteral("/practiceScreen"), QVariant::fromValue(PracticeService::g().getItem(1)->itemWithTags));
+        auto *choice = stack().top();
+        QSignalSpy withdrawn(&stack(), &Navigator::undoWithdrawn);
+        completeLookOver();
+        QTRY_COMPARE(stack().top(), choice);
+        QCoreApplication::processEvents();
+        QVERIFY(GradeUndo::g().pending());
+        QCOMPARE(withdrawn.size(), 0);
+
+        nav().to(QStringLiteral("/settingsScreen"));
+        QTRY_VERIFY(!GradeUndo::g().pending());
+        QCOMPARE(withdrawn.size(), 1);
+        QCOMPARE(journal().size(), 1);
+    }
+
     // Overdue first, then new; the later item is not part of the review. Each
     // mode choice marks the suggested mode and says what follows; "End
     // review" ends on a summary.
@@ -258,6 +279,9 @@ private Q_SLOTS:
         QCOMPARE(second->suggestedMode(), 0); // new: Look Over
         QCOMPARE(second->nextLine(), QStringLiteral("Next: Item 4 · 1 left"));
         QCOMPARE(stack().depth(), 2); // the root screen and this mode choice
+        // The grade of the item before can be taken back from here.
+        QCoreApplication::processEvents();
+        QVERIFY(GradeUndo::g().pending());
 
         completeLookOver();
         QTRY_VERIFY(onTop(QStringLiteral("Item 4")));
@@ -285,6 +309,38 @@ private Q_SLOTS:
         completeLookOver();
         QTRY_VERIFY(qobject_cast<AlertDialog *>(stack().top()));
         QCOMPARE(qobject_cast<AlertDialog *>(stack().top())->message(), QStringLiteral("1 practised · next due tomorrow"));
+    }
+
+    // What fell due during a review is offered at its end, over a list that
+    // already shows the review's grades.
+    void reviewOffersToContinueWithWhatFellDue()
+    {
+        // Grades are stamped with the real time, years after this clock: the
+        // graded item is then far from due.
+        startWith({entry(1, 0, 0, "2024-03-09T09:00:00.000Z"), entry(2, 3, 1, "2024-03-10T09:00:00.000Z")});
+        PracticeItemsScreen screen;
+        QDateTime now = readUtcTimeStamp(QStringLiteral("2024-03-10T11:00:00Z"));
+        screen.setClock([&now] { return ScheduleClock{now, QTimeZone("Europe/Berlin")}; });
+        QTRY_VERIFY(!screen.items()->loading());
+        QCOMPARE(screen.reviewCount(), 1);
+        screen.startReview();
+        now = now.addDays(1); // item 2 falls due while item 1 is practised
+        completeLookOver();
+        QTRY_VERIFY(qobject_cast<ConfirmDialog *>(stack().top()));
+        auto *summary = qobject_cast<ConfirmDialog *>(stack().top());
+        QCOMPARE(summary->message(), QStringLiteral("1 practised · more due today"));
+        QCOMPARE(summary->confirmLabel(), QStringLiteral("Continue (1 left)"));
+        QCOMPARE(summary->cancelLabel(), QStringLiteral("OK"));
+        QCOMPARE(screen.reviewCount(), 1);
+        QCOMPARE(column(*screen.items(), PracticeItemsModel::TitleRole).first(), QStringLiteral("Item 2"));
+
+        summary->answer(true);
+        QTRY_VERIFY(qobject_cast<PracticeScreen *>(stack().top()));
+        QCOMPARE(qobject_cast<PracticeScreen *>(stack().top())->title(), QStringLiteral("Item 2"));
+        completeLookOver();
+        QTRY_VERIFY(qobject_cast<AlertDialog *>(stack().top()));
+        QVERIFY(qobject_cast<AlertDialog *>(stack().top())->message().startsWith(QStringLiteral("2 practised · next due in ")));
+        QCOMPARE(screen.reviewCount(), 0);
     }
 
     // A history that stops part way shows what came, and says so; one that

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "confirm.dialog.h"
 #include "navigation/screen.h"
+#include "screens/dialogs/confirm.dialog.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "user.menu.h"
 
-#include "confirm.dialog.h"
+#include "screens/dialogs/confirm.dialog.h"
 #include "screens/dialogs/dialogs.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"

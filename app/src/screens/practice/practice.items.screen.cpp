@@ -72,6 +72,7 @@ void PracticeItemsScreen::startReview()
     if (m_reviewQueue.isEmpty() || (m_review && m_review->running()))
         return;
     m_review = std::make_unique<ReviewSession>(m_reviewQueue, m_clock);
+    connect(m_review.get(), &ReviewSession::arranged, this, &PracticeItemsScreen::arrange);
     m_review->run();
 }
 

@@ -75,7 +75,7 @@ QCoro::Task<> PracticeModeScreen::done()
             snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
         }
         if (graded && gi.isRegistered<GradeUndo>())
-            GradeUndo::g().offer(*graded, modeLabel());
+            GradeUndo::g().offer(*graded, PracticeItemsModel::displayTitle(m_itemWithTags));
         if (!alive)
             co_return;
         m_busy = false;

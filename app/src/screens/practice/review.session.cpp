@@ -1,5 +1,7 @@
 #include "review.session.h"
 
+#include "due.rows.h"
+#include "screens/dialogs/confirm.dialog.h"
 #include "screens/dialogs/dialogs.h"
 #include "practice.items.model.h"
 #include "practice.screen.h"
@@ -46,6 +48,47 @@ QCoro::Task<> ReviewSession::run()
 {
     const QPointer<ReviewSession> alive(this);
     m_running = true;
+    while (true) {
+        const bool wentThrough = co_await goThrough();
+        if (!alive || m_stopped)
+            co_return;
+        m_summary = QStringLiteral("%1 practised").arg(m_practised);
+        QList<PracticeWithItemWithTags> left;
+        try {
+            const QList<PracticeWithItemWithTags> entries = co_await PracticeService::g().getAll();
+            if (!alive)
+                co_return;
+            m_summary += QStringLiteral(" · ") + nextDue(entries, m_clock());
+            const DueRows rows = DueRows::arrange(entries, m_clock());
+            left = rows.reviewQueue();
+            // The list behind the summary shows the schedules the review left.
+            Q_EMIT arranged(entries);
+        } catch (const std::exception &) {
+            // The summary then says only what was practised.
+        }
+        if (!alive)
+            co_return;
+        m_running = false;
+        Q_EMIT finished();
+        if (left.isEmpty() || !wentThrough) {
+            co_await alert(QStringLiteral("Review finished"), m_summary);
+            co_return;
+        }
+        const ConfirmDialog::Question question{.title = QStringLiteral("Review finished"),
+                                               .message = m_summary,
+                                               .confirmLabel = QStringLiteral("Continue (%1 left)").arg(left.size()),
+                                               .cancelLabel = QStringLiteral("OK")};
+        const ConfirmDialog::Answer answer = co_await ask(question);
+        if (!alive || m_stopped || answer != ConfirmDialog::Answer::confirmed)
+            co_return;
+        m_queue = std::move(left);
+        m_running = true;
+    }
+}
+
+QCoro::Task<bool> ReviewSession::goThrough()
+{
+    const QPointer<ReviewSession> alive(this);
     for (qsizetype i = 0; i < m_queue.size() && !m_stopped; ++i) {
         // The schedule as it stands now: an earlier grade may have changed it.
         PracticeWithItemWithTags entry = m_queue.at(i);
@@ -57,25 +100,10 @@ QCoro::Task<> ReviewSession::run()
             entry.itemWithTags, ReviewStep{Due::suggestedModeIndex(entry.practice), nextLine(m_queue, i)});
         const QVariant result = co_await NavService::g().toScreen(std::move(choice));
         if (!alive)
-            co_return;
+            co_return false;
         if (result != PracticeScreen::graded)
-            break;
+            co_return false;
         ++m_practised;
     }
-    m_running = false;
-    if (m_stopped)
-        co_return;
-    m_summary = QStringLiteral("%1 practised").arg(m_practised);
-    try {
-        const QList<PracticeWithItemWithTags> entries = co_await PracticeService::g().getAll();
-        if (!alive)
-            co_return;
-        m_summary += QStringLiteral(" · ") + nextDue(entries, m_clock());
-    } catch (const std::exception &) {
-        // The summary then says only what was practised.
-    }
-    if (!alive)
-        co_return;
-    Q_EMIT finished();
-    co_await alert(QStringLiteral("Review finished"), m_summary);
+    co_return true;
 }

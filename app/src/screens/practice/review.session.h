@@ -9,7 +9,9 @@
 
 // A review: the mode choice of each item due or new, one after the other,
 // with the suggested mode marked; it ends when the queue is done or the user
-// ends it (or leaves a mode choice without practising), on a summary.
+// ends it (or leaves a mode choice without practising), on a summary. When
+// the queue was done and more has fallen due meanwhile, the summary offers to
+// go on with that.
 class ReviewSession : public QObject
 {
     Q_OBJECT
@@ -32,9 +34,14 @@ public:
     static QString nextDue(const QList<PracticeWithItemWithTags> &entries, const ScheduleClock &clock);
 
 Q_SIGNALS:
+    // The list as the review left it, fetched for its summary.
+    void arranged(const QList<PracticeWithItemWithTags> &entries);
     void finished();
 
 private:
+    // The mode choice of each queued item in turn; false when the user ended it.
+    QCoro::Task<bool> goThrough();
+
     QList<PracticeWithItemWithTags> m_queue;
     std::function<ScheduleClock()> m_clock;
     bool m_running = false;

@@ -4,7 +4,7 @@
 
 #include <QCoroTask>
 
-// Modal question with "Cancel" and a button that confirms; with a third
+// Modal question with "Cancel" (or another word for not going on) and a button that confirms; with a third
 // answer when it has a label for one ("Export first…").
 class ConfirmDialog : public Screen
 {
@@ -15,6 +15,7 @@ class ConfirmDialog : public Screen
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QString confirmLabel READ confirmLabel CONSTANT)
     Q_PROPERTY(QString alternativeLabel READ alternativeLabel CONSTANT)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
     Q_PROPERTY(bool destructive READ destructive CONSTANT)
 
 public:
@@ -25,9 +26,10 @@ public:
         QString title;
         QString message;
         QString confirmLabel;
-        QString alternativeLabel; // none when empty
+        QString alternativeLabel = {}; // none when empty
         // Confirming removes something for good: its button says so.
         bool destructive = false;
+        QString cancelLabel = QStringLiteral("Cancel");
     };
 
     explicit ConfirmDialog(Question question);
@@ -35,6 +37,7 @@ public:
     QString message() const { return m_question.message; }
     QString confirmLabel() const { return m_question.confirmLabel; }
     QString alternativeLabel() const { return m_question.alternativeLabel; }
+    QString cancelLabel() const { return m_question.cancelLabel; }
     bool destructive() const { return m_question.destructive; }
     Q_INVOKABLE void answer(bool confirmed) { finish(int(confirmed ? Answer::confirmed : Answer::cancelled)); }
     Q_INVOKABLE void chooseAlternative() { finish(int(Answer::alternative)); }

@@ -48,7 +48,7 @@ ModalLayer {
             CustomButton {
                 objectName: "confirmCancel"
                 Layout.alignment: Qt.AlignRight
-                label: qsTr("Cancel")
+                label: root.screen.cancelLabel
                 type: "secondary"
                 pressAction: () => root.screen.answer(false)
                 focus: true

@@ -3,14 +3,16 @@
 #include "services/nav.service.h"
 
 ConfirmDialog::ConfirmDialog(Question question)
-    : Screen(QStringLiteral("account/ConfirmDialogView.qml"))
+    : Screen(QStringLiteral("_widgets/ConfirmDialogView.qml"))
     , m_question(std::move(question))
 {
 }
 
 QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel)
 {
-    co_return co_await ask({std::move(title), std::move(message), std::move(confirmLabel)})
+    ConfirmDialog::Question question{
+        .title = std::move(title), .message = std::move(message), .confirmLabel = std::move(confirmLabel)};
+    co_return co_await ask(std::move(question))
         == ConfirmDialog::Answer::confirmed;
 }
 
