@@ -64,6 +64,23 @@ public:
         return found;
     }
 
+    // Whether a visible item (a tooltip's label, say) shows exactly `text`.
+    bool showsText(const QString &text) const
+    {
+        QQuickItem *top = window()->contentItem();
+        while (top->parentItem())
+            top = top->parentItem();
+        std::function<bool(QQuickItem *)> visit = [&](QQuickItem *node) {
+            if (!node->isVisible())
+                return false;
+            if (node->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem *> children = node->childItems();
+            return std::any_of(children.begin(), children.end(), visit);
+        };
+        return visit(top);
+    }
+
     QString textOf(const QString &name) const
     {
         QQuickItem *found = item(name);

@@ -563,10 +563,17 @@ private Q_SLOTS:
 
     void accountAndSettings()
     {
+        // The pointer rests on the menu button: its tooltip shows, and goes
+        // with the page the menu leaves.
+        QQuickItem *menuButton = item(QStringLiteral("userMenuButton"));
+        QTest::mouseMove(window(), menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2)).toPoint());
+        QTRY_VERIFY(m_ui.showsText(QStringLiteral("User menu")));
         QVERIFY(click(QStringLiteral("userMenuButton")));
         settle();
         QVERIFY(click(QStringLiteral("menuProfile")));
         waitForRoute(QStringLiteral("/accountScreen"));
+        settle();
+        QVERIFY(!m_ui.showsText(QStringLiteral("User menu")));
         QVERIFY(item(QStringLiteral("backButton")));
         shot(QStringLiteral("account-light"));
         QTest::keyClick(window(), Qt::Key_Escape);

@@ -94,7 +94,11 @@ FocusScope {
 
     Connections {
         target: root.navigator
-        function onStackChanged() { root.sync() }
+        function onStackChanged() {
+            // A tooltip belongs to the page it was opened on.
+            root.ToolTip.toolTip.close()
+            root.sync()
+        }
         function onSnackbarRequested(message) { snackbar.show(message) }
     }
 

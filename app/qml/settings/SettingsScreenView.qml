@@ -40,8 +40,30 @@ ScreenPage {
                 objectName: "darkModeSwitch"
                 Layout.fillWidth: true
                 text: qsTr("Dark Mode")
+                enabled: !(root.screen.followsSystem && root.screen.systemPreferenceKnown)
                 checked: root.screen.isDarkMode
                 onToggled: root.screen.setDarkMode(checked)
+            }
+
+            LabelledSwitch {
+                objectName: "followSystemSwitch"
+                Layout.fillWidth: true
+                text: qsTr("Follow the system")
+                checked: root.screen.followsSystem
+                onToggled: root.screen.setFollowsSystem(checked)
+            }
+
+            Label {
+                visible: root.screen.followsSystem
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 12
+                text: root.screen.systemPreferenceKnown
+                      ? (root.screen.isDarkMode ? qsTr("Your desktop prefers dark.") : qsTr("Your desktop prefers light."))
+                      : qsTr("Your desktop states no preference, so the switch above decides.")
             }
 
             SectionLabel {

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "desktop.url.opener.h"
+#include "portal.appearance.h"
 #include "platform.factory.h"
 #include "pocketsphinx.recognizer.h"
 #include "qt.audio.player.h"
@@ -16,4 +17,5 @@ void registerPlatformServices()
     gi.registerSingleton(
         std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
     gi.registerSingleton<SpeechRecognizer>(std::make_unique<PocketSphinxRecognizer>());
+    gi.registerSingleton<SystemAppearance>(std::make_unique<PortalAppearance>());
 }

@@ -2,6 +2,7 @@
 
 namespace {
 const QString isDarkModeKey = QStringLiteral("isDarkMode");
+const QString followsSystemKey = QStringLiteral("followsSystem");
 }
 
 StorageService::Theme &StorageService::theme()
@@ -44,6 +45,16 @@ std::optional<bool> StorageService::Theme::isDarkMode()
 void StorageService::Theme::isDarkModeWrite(bool value)
 {
     box().write(isDarkModeKey, value);
+}
+
+bool StorageService::Theme::followsSystem()
+{
+    return box().read(followsSystemKey).toBool(false);
+}
+
+void StorageService::Theme::followsSystemWrite(bool value)
+{
+    box().write(followsSystemKey, value);
 }
 
 void StorageService::User::init()

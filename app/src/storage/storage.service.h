@@ -8,13 +8,16 @@
 class StorageService
 {
 public:
-    // Container "theme": the dark-mode flag. Opened on first use.
+    // Container "theme": the dark-mode flag, and whether the desktop's
+    // preference is followed instead. Opened on first use.
     class Theme
     {
     public:
         void init();
         std::optional<bool> isDarkMode();
         void isDarkModeWrite(bool value);
+        bool followsSystem();
+        void followsSystemWrite(bool value);
 
     private:
         StorageContainer &box();

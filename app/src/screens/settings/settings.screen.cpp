@@ -1,5 +1,6 @@
 #include "settings.screen.h"
 
+#include "platform/system.appearance.h"
 #include "screens/dialogs/dialogs.h"
 #include "services/user.settings.h"
 #include "theme/theme.service.h"
@@ -21,6 +22,8 @@ SettingsScreen::SettingsScreen()
     , m_targetSteps(std::chrono::milliseconds(700))
 {
     connect(&ThemeState::g(), &ThemeState::isDarkModeChanged, this, &SettingsScreen::isDarkModeChanged);
+    if (gi.isRegistered<SystemAppearance>())
+        connect(&SystemAppearance::g(), &SystemAppearance::changed, this, &SettingsScreen::isDarkModeChanged);
     if (scheduleShown())
         connect(&UserSettings::g(), &UserSettings::changed, this, &SettingsScreen::scheduleChanged);
 }
@@ -33,6 +36,22 @@ bool SettingsScreen::isDarkMode() const
 void SettingsScreen::setDarkMode(bool value)
 {
     ThemeService::setIsDarkMode(value);
+}
+
+bool SettingsScreen::followsSystem() const
+{
+    return ThemeService::followsSystem();
+}
+
+bool SettingsScreen::systemPreferenceKnown() const
+{
+    return ThemeService::systemPreferenceKnown();
+}
+
+void SettingsScreen::setFollowsSystem(bool on)
+{
+    ThemeService::setFollowsSystem(on);
+    Q_EMIT isDarkModeChanged();
 }
 
 bool SettingsScreen::scheduleShown() const

@@ -6,7 +6,7 @@
 #include <QCoroTask>
 #include <optional>
 
-// Shows and switches the dark-mode flag, and the schedule the user's
+// Shows and switches the dark-mode flag (or following the desktop), and the schedule the user's
 // practice follows (kept on the server for every device).
 class SettingsScreen : public Screen
 {
@@ -14,6 +14,8 @@ class SettingsScreen : public Screen
     QML_ELEMENT
     QML_UNCREATABLE("Opened through the route table")
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
+    Q_PROPERTY(bool followsSystem READ followsSystem NOTIFY isDarkModeChanged)
+    Q_PROPERTY(bool systemPreferenceKnown READ systemPreferenceKnown NOTIFY isDarkModeChanged)
     Q_PROPERTY(bool scheduleShown READ scheduleShown CONSTANT)
     Q_PROPERTY(bool adaptive READ adaptive NOTIFY scheduleChanged)
     Q_PROPERTY(int targetRecallPercent READ targetRecallPercent NOTIFY scheduleChanged)
@@ -25,6 +27,10 @@ public:
 
     bool isDarkMode() const;
     Q_INVOKABLE void setDarkMode(bool value);
+    // The desktop's light or dark preference decides while it states one.
+    bool followsSystem() const;
+    bool systemPreferenceKnown() const;
+    Q_INVOKABLE void setFollowsSystem(bool on);
 
     // Only for a signed-in user, whose settings the server keeps.
     bool scheduleShown() const;
