@@ -39,12 +39,6 @@ ScreenPage {
         }
     }
 
-    // A tooltip belongs to the tab it was opened on.
-    Connections {
-        target: root.screen
-        function onSelectedIndexChanged() { root.ToolTip.toolTip.close() }
-    }
-
     footer: TabBar {
         id: tabBar
         objectName: "rootTabBar"

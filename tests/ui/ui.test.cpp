@@ -418,6 +418,28 @@ private Q_SLOTS:
 
     void libraryLight() { shootLibrary(QStringLiteral("light")); }
 
+    // The pointer resting on "Add Item" shows its tooltip; the editor it opens
+    // does not keep it. (Hover is off offscreen, so it is switched on here.)
+    void tooltipGoesWithItsPage()
+    {
+        QVERIFY(click(QStringLiteral("tabBrowse")));
+        QTRY_VERIFY(item(QStringLiteral("addItemButton")));
+        settle();
+        QQuickItem *add = item(QStringLiteral("addItemButton"));
+        add->setProperty("hoverEnabled", true);
+        const QPoint centre = add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint();
+        QTest::mouseMove(window(), centre - QPoint(40, 40));
+        QTest::mouseMove(window(), centre);
+        QTRY_VERIFY(m_ui.showsText(QStringLiteral("Add Item")));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+        waitForRoute(QStringLiteral("/itemEdit"));
+        settle();
+        QTRY_VERIFY(!m_ui.showsText(QStringLiteral("Add Item")));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(NavService::g().navigator()->depth(), 1);
+        settle();
+    }
+
     // The browse screen's tag search: Enter on a tag's name opens its screen in the Browse tab.
     void searchTags()
     {
@@ -563,17 +585,16 @@ private Q_SLOTS:
 
     void accountAndSettings()
     {
-        // The pointer rests on the menu button: its tooltip shows, and goes
-        // with the page the menu leaves.
-        QQuickItem *menuButton = item(QStringLiteral("userMenuButton"));
-        QTest::mouseMove(window(), menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2)).toPoint());
+        // The menu button reached by the keyboard shows its tooltip, which
+        // goes with the page the menu leaves.
+        item(QStringLiteral("userMenuButton"))->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(m_ui.showsText(QStringLiteral("User menu")));
         QVERIFY(click(QStringLiteral("userMenuButton")));
         settle();
         QVERIFY(click(QStringLiteral("menuProfile")));
         waitForRoute(QStringLiteral("/accountScreen"));
         settle();
-        QVERIFY(!m_ui.showsText(QStringLiteral("User menu")));
+        QTRY_VERIFY(!m_ui.showsText(QStringLiteral("User menu")));
         QVERIFY(item(QStringLiteral("backButton")));
         shot(QStringLiteral("account-light"));
         QTest::keyClick(window(), Qt::Key_Escape);

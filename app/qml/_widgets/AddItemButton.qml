@@ -18,7 +18,8 @@ RoundButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: qsTr("Add Item")
     Accessible.onPressAction: clicked()
-    ToolTip.visible: hovered || visualFocus
+    // Only while the button shows: a page left behind takes its tooltip along.
+    ToolTip.visible: (hovered || visualFocus) && visible
     ToolTip.text: qsTr("Add Item")
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

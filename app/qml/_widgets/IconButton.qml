@@ -14,7 +14,8 @@ ToolButton {
 
     Accessible.name: label
     Accessible.onPressAction: if (enabled) clicked()
-    ToolTip.visible: (hovered || visualFocus) && label.length > 0
+    // Only while the button shows: a page left behind takes its tooltip along.
+    ToolTip.visible: (hovered || visualFocus) && label.length > 0 && visible
     ToolTip.text: label
     contentItem: Icon { name: root.iconName; size: root.iconSize; color: root.iconColor }
 

@@ -94,11 +94,7 @@ FocusScope {
 
     Connections {
         target: root.navigator
-        function onStackChanged() {
-            // A tooltip belongs to the page it was opened on.
-            root.ToolTip.toolTip.close()
-            root.sync()
-        }
+        function onStackChanged() { root.sync() }
         function onSnackbarRequested(message) { snackbar.show(message) }
     }
 

@@ -73,7 +73,7 @@ ToolBar {
             Accessible.name: text
             Accessible.description: SyncStatus.details
             HoverHandler { id: statusHover }
-            ToolTip.visible: statusHover.hovered && SyncStatus.details !== ""
+            ToolTip.visible: statusHover.hovered && SyncStatus.details !== "" && visible
             ToolTip.text: SyncStatus.details
         }
 

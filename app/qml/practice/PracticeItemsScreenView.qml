@@ -144,7 +144,7 @@ ScreenPage {
                 name: card.lastModeIcon
                 size: 20
                 color: Theme.onSurfaceVariant
-                ToolTip.visible: lastModeHover.hovered
+                ToolTip.visible: lastModeHover.hovered && visible
                 ToolTip.text: qsTr("Last practised: %1").arg(card.lastModeLabel)
                 HoverHandler { id: lastModeHover }
             }

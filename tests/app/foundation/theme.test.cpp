@@ -46,8 +46,8 @@ private Q_SLOTS:
         restart();
         QCOMPARE(ThemeState::g().isDarkMode(), false);
         StorageContainer::flush();
-        QCOMPARE(StorageContainer::open(QStringLiteral("theme"))->read(QStringLiteral("isDarkMode")),
-                 QJsonValue(false));
+        // Nothing is written until the user chooses.
+        QVERIFY(!StorageContainer::open(QStringLiteral("theme"))->hasData(QStringLiteral("isDarkMode")));
 
         QSignalSpy changed(&ThemeState::g(), &ThemeState::isDarkModeChanged);
         ThemeService::setIsDarkMode(true);
