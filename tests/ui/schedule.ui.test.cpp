@@ -3,7 +3,7 @@
 // review's summary and the Stats tab, light and dark, saved as PNGs.
 #include "app.startup.h"
 #include "platform/platform.h"
-#include "screens/dialogs/dialogs.h"
+#include "screens/dialogs/confirm.dialog.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/stats/stats.screen.h"
@@ -148,11 +148,13 @@ class ScheduleUiTest : public QObject
         QTRY_VERIFY(!GradeUndo::g().pending());
         QTRY_VERIFY(!item(QStringLiteral("undoSnackbarText")));
 
+        // Ended with more due: the summary offers to go on.
         QVERIFY(click(QStringLiteral("endReviewButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(NavService::g().navigator()->top()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ConfirmDialog *>(NavService::g().navigator()->top()), 10000);
         settle();
+        QVERIFY(m_ui.textOf(QStringLiteral("confirmOk")).startsWith(QLatin1String("Continue (")));
         shot(QStringLiteral("schedule-review-summary-") + mode);
-        QVERIFY(click(QStringLiteral("alertOk")));
+        QVERIFY(click(QStringLiteral("confirmCancel")));
         waitForRoute(QStringLiteral("/rootScreen"));
     }
 

@@ -290,12 +290,13 @@ private Q_SLOTS:
         QCOMPARE(third->nextLine(), QStringLiteral("Last item"));
 
         third->endReview();
-        QTRY_VERIFY(qobject_cast<AlertDialog *>(stack().top()));
-        auto *summary = qobject_cast<AlertDialog *>(stack().top());
+        QTRY_VERIFY(qobject_cast<ConfirmDialog *>(stack().top()));
+        auto *summary = qobject_cast<ConfirmDialog *>(stack().top());
         QCOMPARE(summary->message(), QStringLiteral("2 practised · more due today"));
+        QCOMPARE(summary->confirmLabel(), QStringLiteral("Continue (1 left)"));
         QCOMPARE(screen.review()->practised(), 2);
         QVERIFY(!screen.review()->running());
-        summary->ok();
+        summary->answer(false); // "OK"
         QTRY_COMPARE(stack().depth(), 1);
         QCOMPARE(screen.reviewCount(), 1);
     }

@@ -49,7 +49,7 @@ QCoro::Task<> ReviewSession::run()
     const QPointer<ReviewSession> alive(this);
     m_running = true;
     while (true) {
-        const bool wentThrough = co_await goThrough();
+        co_await goThrough();
         if (!alive || m_stopped)
             co_return;
         m_summary = QStringLiteral("%1 practised").arg(m_practised);
@@ -70,7 +70,7 @@ QCoro::Task<> ReviewSession::run()
             co_return;
         m_running = false;
         Q_EMIT finished();
-        if (left.isEmpty() || !wentThrough) {
+        if (left.isEmpty()) {
             co_await alert(QStringLiteral("Review finished"), m_summary);
             co_return;
         }
@@ -86,7 +86,7 @@ QCoro::Task<> ReviewSession::run()
     }
 }
 
-QCoro::Task<bool> ReviewSession::goThrough()
+QCoro::Task<> ReviewSession::goThrough()
 {
     const QPointer<ReviewSession> alive(this);
     for (qsizetype i = 0; i < m_queue.size() && !m_stopped; ++i) {
@@ -99,11 +99,8 @@ QCoro::Task<bool> ReviewSession::goThrough()
         auto choice = std::make_unique<PracticeScreen>(
             entry.itemWithTags, ReviewStep{Due::suggestedModeIndex(entry.practice), nextLine(m_queue, i)});
         const QVariant result = co_await NavService::g().toScreen(std::move(choice));
-        if (!alive)
-            co_return false;
-        if (result != PracticeScreen::graded)
-            co_return false;
+        if (!alive || result != PracticeScreen::graded)
+            co_return;
         ++m_practised;
     }
-    co_return true;
 }

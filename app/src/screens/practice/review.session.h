@@ -10,8 +10,7 @@
 // A review: the mode choice of each item due or new, one after the other,
 // with the suggested mode marked; it ends when the queue is done or the user
 // ends it (or leaves a mode choice without practising), on a summary. When
-// the queue was done and more has fallen due meanwhile, the summary offers to
-// go on with that.
+// more is due, the summary offers to go on with it.
 class ReviewSession : public QObject
 {
     Q_OBJECT
@@ -39,8 +38,8 @@ Q_SIGNALS:
     void finished();
 
 private:
-    // The mode choice of each queued item in turn; false when the user ended it.
-    QCoro::Task<bool> goThrough();
+    // The mode choice of each queued item in turn, until the user ends it.
+    QCoro::Task<> goThrough();
 
     QList<PracticeWithItemWithTags> m_queue;
     std::function<ScheduleClock()> m_clock;
