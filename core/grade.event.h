@@ -52,6 +52,8 @@ struct GradeEvent
     // The grades the practice modes give.
     static constexpr qint64 minGrade = 1;
     static constexpr qint64 maxGrade = 6;
+    // Listen's: study by ear, which the daily goal leaves out.
+    static constexpr qint64 listenGrade = 3;
     static constexpr qint64 minRating = 1;
     static constexpr qint64 maxRating = 4;
 

@@ -1,6 +1,7 @@
 // The schedule in the real window against the real server: the practice
-// list with its chips and summary, a review with the undo bar and Ctrl+Z, the
-// review's summary and the Stats tab, light and dark, saved as PNGs.
+// list with its chips, summary and daily goal, a review with the undo bar and
+// Ctrl+Z, the review's summary and the Stats tab (top and end, and wide),
+// light and dark, saved as PNGs.
 #include "app.startup.h"
 #include "platform/platform.h"
 #include "screens/dialogs/dialogs.h"
@@ -117,6 +118,9 @@ class ScheduleUiTest : public QObject
         settle();
         QCOMPARE(m_ui.textOf(QStringLiteral("dueSummary")), QStringLiteral("3 due · 2 new · 2 later"));
         QCOMPARE(m_ui.textOf(QStringLiteral("reviewButton")), QStringLiteral("Review (5)"));
+        // Two items were practised today; the goal is the default.
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 10 today"));
+        QCOMPARE(item(QStringLiteral("goalRing"))->property("share").toDouble(), 0.2);
         shot(QStringLiteral("schedule-list-") + mode);
     }
 
@@ -169,7 +173,49 @@ class ScheduleUiTest : public QObject
         QTest::keyClick(window(), Qt::Key_Up);
         settle();
         QVERIFY(m_ui.textOf(QStringLiteral("heatmapDay")).contains(QLatin1String("practice")));
-        shot(QStringLiteral("schedule-stats-") + mode);
+        const QSize original = window()->size();
+        for (const QSize size : {original, QSize(1280, 800), QSize(700, 800)}) {
+            window()->resize(size);
+            settle();
+            verifyHeatmapInView();
+        }
+        window()->resize(original);
+        settle();
+        shot(QStringLiteral("schedule-stats-") + mode, true);
+
+        // The end of the page: the last rows clear of the tab bar.
+        auto *scroll = item(QStringLiteral("statsScroll"));
+        auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        settle();
+        const QRectF stages = item(QStringLiteral("stages"))->mapRectToScene(item(QStringLiteral("stages"))->boundingRect());
+        const QRectF tabBar = item(QStringLiteral("rootTabBar"))->mapRectToScene(item(QStringLiteral("rootTabBar"))->boundingRect());
+        QVERIFY2(stages.bottom() <= tabBar.top(), qPrintable(QStringLiteral("stages end at %1, the tab bar starts at %2")
+                                                                 .arg(stages.bottom()).arg(tabBar.top())));
+        shot(QStringLiteral("schedule-stats-end-") + mode);
+        flickable->setProperty("contentY", 0);
+    }
+
+    // Every cell drawn lies inside the heatmap, which lies inside the window,
+    // and today's is drawn.
+    void verifyHeatmapInView()
+    {
+        QQuickItem *heatmap = item(QStringLiteral("yearHeatmap"));
+        const QRectF area = heatmap->mapRectToScene(heatmap->boundingRect());
+        QVERIFY(area.left() >= 0 && area.right() <= window()->width());
+        QQuickItem *today = item(QStringLiteral("heatmapToday"));
+        QVERIFY(today && today->isVisible());
+        int drawn = 0;
+        for (QQuickItem *cell : heatmap->childItems()) {
+            if (!cell->isVisible() || !cell->inherits("QQuickRectangle"))
+                continue;
+            ++drawn;
+            const QRectF at = cell->mapRectToScene(cell->boundingRect());
+            QVERIFY2(area.contains(at), qPrintable(QStringLiteral("a cell at %1,%2 outside the heatmap at %3 wide")
+                                                       .arg(at.x()).arg(at.y()).arg(window()->width())));
+        }
+        QVERIFY(drawn >= 7 * 30); // at least 30 weeks at any of these widths
     }
 
 private Q_SLOTS:

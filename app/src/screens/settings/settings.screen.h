@@ -7,7 +7,7 @@
 #include <optional>
 
 // Shows and switches the dark-mode flag, and the schedule the user's
-// practice follows (kept on the server for every device).
+// practice follows and the daily goal (kept on the server for every device).
 class SettingsScreen : public Screen
 {
     Q_OBJECT
@@ -19,6 +19,8 @@ class SettingsScreen : public Screen
     Q_PROPERTY(int targetRecallPercent READ targetRecallPercent NOTIFY scheduleChanged)
     Q_PROPERTY(int minTargetRecallPercent READ minTargetRecallPercent CONSTANT)
     Q_PROPERTY(int maxTargetRecallPercent READ maxTargetRecallPercent CONSTANT)
+    Q_PROPERTY(int dailyGoal READ dailyGoal NOTIFY dailyGoalChanged)
+    Q_PROPERTY(QList<int> dailyGoals READ dailyGoals CONSTANT)
 
 public:
     SettingsScreen();
@@ -36,15 +38,22 @@ public:
     // Steps of the target recall are committed once they pause.
     Q_INVOKABLE void setSchedule(bool adaptive, int targetRecallPercent);
 
+    int dailyGoal() const;
+    QList<int> dailyGoals() const;
+    // Commits the goal; an error is told and the shown goal goes back.
+    Q_INVOKABLE void setDailyGoal(int goal);
+
 Q_SIGNALS:
     void isDarkModeChanged();
     void scheduleChanged();
+    void dailyGoalChanged();
 
 protected:
     void onClose() override;
 
 private:
     QCoro::Task<> changeSchedule(bool adaptive, int targetRecallPercent);
+    QCoro::Task<> changeDailyGoal(int goal);
     void commitTarget();
 
     Debouncer m_targetSteps;
