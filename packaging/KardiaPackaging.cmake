@@ -7,8 +7,6 @@ set(KARDIA_APP_RUNTIME_DEPENDS
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
     qml6-module-qtquick-window
-    # the daily goal's ring
-    qml6-module-qtquick-shapes
     # the save dialog of "Export…", and the files its own (not the desktop's) version lists
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     # window system, local database, icon and TLS plug-ins

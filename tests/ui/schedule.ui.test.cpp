@@ -60,7 +60,7 @@ class ScheduleUiTest : public QObject
     QQuickItem *item(const QString &name) const { return m_ui.item(name); }
     bool click(const QString &name) { return m_ui.click(name); }
     void settle() { QVERIFY(m_ui.settle()); }
-    void shot(const QString &name) { QVERIFY(m_ui.shot(name)); }
+    void shot(const QString &name, bool wide = false) { QVERIFY(m_ui.shot(name, wide)); }
     void waitForRoute(const QString &route) { QVERIFY(m_ui.waitForRoute(route)); }
 
     // Seven listed items with schedules from overdue to later, and a journal

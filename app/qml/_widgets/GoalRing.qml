@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
+import QtQuick.Layouts
 import Kardia
 
 // Today's progress toward the daily goal: a ring that fills as items are
@@ -16,49 +16,47 @@ Row {
     readonly property bool telling: visible && progress.news !== ""
 
     spacing: 8
+    // Apart from the summary beside it in the practice list's bar.
+    Layout.rightMargin: 12
     Accessible.role: Accessible.ProgressBar
     Accessible.name: progress.text
 
     onTellingChanged: if (telling) progress.tell()
     Component.onCompleted: if (telling) progress.tell()
 
-    Shape {
+    Canvas {
+        id: ring
         objectName: "goalRingShape"
         width: root.diameter
         height: root.diameter
         anchors.verticalCenter: parent.verticalCenter
-        // Smooth edges: the shape is drawn multisampled.
-        layer.enabled: true
-        layer.samples: 4
         Accessible.ignored: true
 
-        ShapePath {
-            strokeColor: Theme.surfaceContainerHighest
-            strokeWidth: root.thickness
-            fillColor: "transparent"
-            PathAngleArc {
-                centerX: root.diameter / 2
-                centerY: root.diameter / 2
-                radiusX: (root.diameter - root.thickness) / 2
-                radiusY: radiusX
-                startAngle: 0
-                sweepAngle: 360
-            }
-        }
-        ShapePath {
-            // No dot of a cap before the first item.
-            strokeColor: root.share > 0 ? Theme.primary : "transparent"
-            strokeWidth: root.thickness
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: root.diameter / 2
-                centerY: root.diameter / 2
-                radiusX: (root.diameter - root.thickness) / 2
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 360 * root.share
-            }
+        readonly property real share: root.share
+        readonly property color track: Theme.surfaceContainerHighest
+        readonly property color fill: Theme.primary
+        onShareChanged: requestPaint()
+        onTrackChanged: requestPaint()
+        onFillChanged: requestPaint()
+
+        onPaint: {
+            const context = getContext("2d")
+            const centre = root.diameter / 2
+            const radius = (root.diameter - root.thickness) / 2
+            context.reset()
+            context.lineWidth = root.thickness
+            context.strokeStyle = track
+            context.beginPath()
+            context.arc(centre, centre, radius, 0, 2 * Math.PI)
+            context.stroke()
+            // From twelve o'clock, clockwise; no dot of a cap before the first item.
+            if (share <= 0)
+                return
+            context.strokeStyle = fill
+            context.lineCap = "round"
+            context.beginPath()
+            context.arc(centre, centre, radius, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * share)
+            context.stroke()
         }
     }
 
@@ -66,8 +64,9 @@ Row {
         objectName: "goalText"
         anchors.verticalCenter: parent.verticalCenter
         text: root.progress.text
-        color: Theme.onSurfaceVariant
+        color: Theme.onSurface
         font.pixelSize: 15
+        font.weight: Font.Medium
         Accessible.ignored: true
     }
 }

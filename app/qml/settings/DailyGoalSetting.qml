@@ -23,6 +23,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: qsTr("Daily goal")
             color: Theme.onSurface
+            font: goals.font
         }
         ComboBox {
             id: goals

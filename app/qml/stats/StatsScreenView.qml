@@ -90,14 +90,14 @@ ScreenPage {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                spacing: 32
+                spacing: 24
                 visible: root.hasHistory
                 Accessible.role: Accessible.Grouping
                 Accessible.name: root.screen.streakSummary
                 Repeater {
                     model: [{ label: qsTr("Current streak"), value: root.screen.currentStreak },
                             { label: qsTr("Longest streak"), value: root.screen.longestStreak },
-                            { label: qsTr("Goal streak (%1 a day)").arg(root.screen.dailyGoal), value: root.screen.goalStreak },
+                            { label: qsTr("Goal streak (%1)").arg(root.screen.dailyGoal), value: root.screen.goalStreak },
                             { label: qsTr("Longest goal streak"), value: root.screen.longestGoalStreak }]
                     delegate: Column {
                         required property var modelData
