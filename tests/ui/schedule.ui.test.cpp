@@ -5,12 +5,15 @@
 #include "app.startup.h"
 #include "platform/platform.h"
 #include "screens/dialogs/dialogs.h"
+#include "screens/practice/goal.progress.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/stats/stats.screen.h"
 #include "services/authenticated.service.h"
 #include "services/grade.undo.h"
 #include "services/nav.service.h"
+#include "services/practice.service.h"
+#include "services/user.settings.h"
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
 #include "test_server.h"
@@ -250,6 +253,42 @@ private Q_SLOTS:
         shootList(QStringLiteral("dark"));
         shootReview(QStringLiteral("dark"));
         shootStats(QStringLiteral("dark"));
+    }
+
+    // Three more items practised with a goal of 5: the Practice tab in view
+    // says so in its snack bar; shown again, it has nothing more to tell.
+    void goalReachedIsToldOnce()
+    {
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("goalText")), 10000);
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 10 today"));
+        QCoro::waitFor(UserSettings::g().changeDailyGoal(5));
+        QCOMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 5 today"));
+        const ScheduleClock clock = ScheduleClock::system();
+        int graded = 0;
+        for (const auto &entry : QCoro::waitFor(PracticeService::g().getAll())) {
+            const QDateTime last = readUtcTimeStamp(entry.practice.schedule().lastChange);
+            if (graded < 3 && clock.localDay(last) != clock.today()) {
+                QCoro::waitFor(PracticeService::g().updatePractice(entry.itemWithTags.item.id(), 1));
+                ++graded;
+            }
+        }
+        QCOMPARE(graded, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("5 of 5 today"), 10000);
+        QTRY_VERIFY(item(QStringLiteral("snackbarText")) && item(QStringLiteral("snackbarText"))->isVisible());
+        const QString told = m_ui.textOf(QStringLiteral("snackbarText"));
+        QVERIFY2(told.startsWith(QStringLiteral("Goal reached — ")) && told.endsWith(QLatin1String("-day streak")),
+                 qPrintable(told));
+        QTRY_COMPARE(item(QStringLiteral("snackbarText"))->parentItem()->opacity(), 1.0); // faded in
+        shot(QStringLiteral("schedule-goal-reached-dark"));
+
+        QVERIFY(click(QStringLiteral("tabStats")));
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("goalRing")), 10000);
+        auto *progress = item(QStringLiteral("goalRing"))->property("progress").value<GoalProgress *>();
+        QVERIFY(progress);
+        QTRY_COMPARE(progress->text(), QStringLiteral("5 of 5 today"));
+        QCOMPARE(progress->news(), QString());
     }
 
     void cleanupTestCase()
