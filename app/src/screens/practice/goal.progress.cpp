@@ -69,7 +69,7 @@ QCoro::Task<> GoalProgress::load()
             const PracticeJournal journal = co_await PracticeJournal::load();
             if (!alive)
                 co_return;
-            m_days = GoalDays::of(journal.changes(), m_clock().zone);
+            m_journal = journal.changes();
         } catch (const std::exception &error) {
             d(QStringLiteral("the daily goal keeps its last count: ") + QString::fromUtf8(error.what()));
             if (!alive)
@@ -82,6 +82,7 @@ QCoro::Task<> GoalProgress::load()
 
 void GoalProgress::recount()
 {
+    m_days = GoalDays::of(m_journal, m_clock().zone);
     const QDate today = m_clock().today();
     m_news = done() >= goal() && UserPreferences::goalToldOn() != today
         ? tr("Goal reached — %1-day streak").arg(streak())

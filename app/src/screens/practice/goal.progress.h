@@ -51,6 +51,8 @@ private:
     void recount();
 
     Clock m_clock = &ScheduleClock::system;
+    QList<PracticeChange> m_journal;
+    // Counted anew from the journal in the clock's zone.
     GoalDays m_days;
     QString m_news;
     bool m_loading = false;
