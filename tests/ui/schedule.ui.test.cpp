@@ -1,15 +1,19 @@
 // The schedule in the real window against the real server: the practice
-// list with its chips and summary, a review with the undo bar and Ctrl+Z, the
-// review's summary and the Stats tab, light and dark, saved as PNGs.
+// list with its chips, summary and daily goal, a review with the undo bar and
+// Ctrl+Z, the review's summary and the Stats tab (top and end, and wide),
+// light and dark, saved as PNGs.
 #include "app.startup.h"
 #include "platform/platform.h"
 #include "screens/dialogs/confirm.dialog.h"
+#include "screens/practice/goal.progress.h"
 #include "screens/practice/look.screen.h"
 #include "screens/practice/practice.screen.h"
 #include "screens/stats/stats.screen.h"
 #include "services/authenticated.service.h"
 #include "services/grade.undo.h"
 #include "services/nav.service.h"
+#include "services/practice.service.h"
+#include "services/user.settings.h"
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
 #include "test_server.h"
@@ -59,7 +63,7 @@ class ScheduleUiTest : public QObject
     QQuickItem *item(const QString &name) const { return m_ui.item(name); }
     bool click(const QString &name) { return m_ui.click(name); }
     void settle() { QVERIFY(m_ui.settle()); }
-    void shot(const QString &name) { QVERIFY(m_ui.shot(name)); }
+    void shot(const QString &name, bool wide = false) { QVERIFY(m_ui.shot(name, wide)); }
     void waitForRoute(const QString &route) { QVERIFY(m_ui.waitForRoute(route)); }
 
     // Seven listed items with schedules from overdue to later, and a journal
@@ -117,6 +121,9 @@ class ScheduleUiTest : public QObject
         settle();
         QCOMPARE(m_ui.textOf(QStringLiteral("dueSummary")), QStringLiteral("3 due · 2 new · 2 later"));
         QCOMPARE(m_ui.textOf(QStringLiteral("reviewButton")), QStringLiteral("Review (5)"));
+        // Two items were practised today; the goal is the default.
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 10 today"));
+        QCOMPARE(item(QStringLiteral("goalRing"))->property("share").toDouble(), 0.2);
         shot(QStringLiteral("schedule-list-") + mode);
     }
 
@@ -171,7 +178,49 @@ class ScheduleUiTest : public QObject
         QTest::keyClick(window(), Qt::Key_Up);
         settle();
         QVERIFY(m_ui.textOf(QStringLiteral("heatmapDay")).contains(QLatin1String("practice")));
-        shot(QStringLiteral("schedule-stats-") + mode);
+        const QSize original = window()->size();
+        for (const QSize size : {original, QSize(1280, 800), QSize(700, 800)}) {
+            window()->resize(size);
+            settle();
+            verifyHeatmapInView();
+        }
+        window()->resize(original);
+        settle();
+        shot(QStringLiteral("schedule-stats-") + mode, true);
+
+        // The end of the page: the last rows clear of the tab bar.
+        auto *scroll = item(QStringLiteral("statsScroll"));
+        auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        settle();
+        const QRectF stages = item(QStringLiteral("stages"))->mapRectToScene(item(QStringLiteral("stages"))->boundingRect());
+        const QRectF tabBar = item(QStringLiteral("rootTabBar"))->mapRectToScene(item(QStringLiteral("rootTabBar"))->boundingRect());
+        QVERIFY2(stages.bottom() <= tabBar.top(), qPrintable(QStringLiteral("stages end at %1, the tab bar starts at %2")
+                                                                 .arg(stages.bottom()).arg(tabBar.top())));
+        shot(QStringLiteral("schedule-stats-end-") + mode);
+        flickable->setProperty("contentY", 0);
+    }
+
+    // Every cell drawn lies inside the heatmap, which lies inside the window,
+    // and today's is drawn.
+    void verifyHeatmapInView()
+    {
+        QQuickItem *heatmap = item(QStringLiteral("yearHeatmap"));
+        const QRectF area = heatmap->mapRectToScene(heatmap->boundingRect());
+        QVERIFY(area.left() >= 0 && area.right() <= window()->width());
+        QQuickItem *today = item(QStringLiteral("heatmapToday"));
+        QVERIFY(today && today->isVisible());
+        int drawn = 0;
+        for (QQuickItem *cell : heatmap->childItems()) {
+            if (!cell->isVisible() || !cell->inherits("QQuickRectangle"))
+                continue;
+            ++drawn;
+            const QRectF at = cell->mapRectToScene(cell->boundingRect());
+            QVERIFY2(area.contains(at), qPrintable(QStringLiteral("a cell at %1,%2 outside the heatmap at %3 wide")
+                                                       .arg(at.x()).arg(at.y()).arg(window()->width())));
+        }
+        QVERIFY(drawn >= 7 * 30); // at least 30 weeks at any of these widths
     }
 
 private Q_SLOTS:
@@ -206,6 +255,42 @@ private Q_SLOTS:
         shootList(QStringLiteral("dark"));
         shootReview(QStringLiteral("dark"));
         shootStats(QStringLiteral("dark"));
+    }
+
+    // Three more items practised with a goal of 5: the Practice tab in view
+    // says so in its snack bar; shown again, it has nothing more to tell.
+    void goalReachedIsToldOnce()
+    {
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("goalText")), 10000);
+        QTRY_COMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 10 today"));
+        QCoro::waitFor(UserSettings::g().changeDailyGoal(5));
+        QCOMPARE(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("2 of 5 today"));
+        const ScheduleClock clock = ScheduleClock::system();
+        int graded = 0;
+        for (const auto &entry : QCoro::waitFor(PracticeService::g().getAll())) {
+            const QDateTime last = readUtcTimeStamp(entry.practice.schedule().lastChange);
+            if (graded < 3 && clock.localDay(last) != clock.today()) {
+                QCoro::waitFor(PracticeService::g().updatePractice(entry.itemWithTags.item.id(), 1));
+                ++graded;
+            }
+        }
+        QCOMPARE(graded, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui.textOf(QStringLiteral("goalText")), QStringLiteral("5 of 5 today"), 10000);
+        QTRY_VERIFY(item(QStringLiteral("snackbarText")) && item(QStringLiteral("snackbarText"))->isVisible());
+        const QString told = m_ui.textOf(QStringLiteral("snackbarText"));
+        QVERIFY2(told.startsWith(QStringLiteral("Goal reached — ")) && told.endsWith(QLatin1String("-day streak")),
+                 qPrintable(told));
+        QTRY_COMPARE(item(QStringLiteral("snackbarText"))->parentItem()->opacity(), 1.0); // faded in
+        shot(QStringLiteral("schedule-goal-reached-dark"));
+
+        QVERIFY(click(QStringLiteral("tabStats")));
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("goalRing")), 10000);
+        auto *progress = item(QStringLiteral("goalRing"))->property("progress").value<GoalProgress *>();
+        QVERIFY(progress);
+        QTRY_COMPARE(progress->text(), QStringLiteral("5 of 5 today"));
+        QCOMPARE(progress->news(), QString());
     }
 
     void cleanupTestCase()

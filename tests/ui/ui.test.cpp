@@ -180,6 +180,9 @@ class UiTest : public QObject
         for (const QString &tab : {QStringLiteral("Practice"), QStringLiteral("Browse"), QStringLiteral("Partners"),
                                   QStringLiteral("Stats")}) {
             QVERIFY(click(QStringLiteral("tab") + tab));
+            // The charts, not their spinner.
+            if (QQuickItem *loading = item(QStringLiteral("statsLoading")))
+                QTRY_VERIFY_WITH_TIMEOUT(!loading->isVisible(), 15000);
             settle();
             shot(QStringLiteral("root-%1-%2").arg(tab.toLower(), mode));
         }

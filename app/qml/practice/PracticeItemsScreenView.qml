@@ -81,6 +81,7 @@ ScreenPage {
         visible: root.screen.items.count > 0
         spacing: 12
 
+        GoalRing { objectName: "goalRing"; progress: root.screen.goal }
         Label {
             objectName: "dueSummary"
             Layout.fillWidth: true

@@ -130,6 +130,8 @@ ScreenPage {
                       ? qsTr("Reviews fall due when your predicted recall of a passage drops to the target. Typing, speaking and rearranging measure how much you recalled.")
                       : qsTr("Each practice mode gives a fixed grade, and the interval grows with every passing grade.")
             }
+
+            DailyGoalSetting { Layout.fillWidth: true; screen: root.screen }
         }
     }
 }

@@ -9,6 +9,8 @@ FocusScope {
     property int count: 0
     property int step: 1
     property int bigStep: 0
+    // The first day drawn: the keyboard stays on the days in view.
+    property int firstShown: 0
     // The day the keyboard is on; starts at the last (today).
     property int cursor: count - 1
     // The day under the pointer, -1 without one.
@@ -21,7 +23,7 @@ FocusScope {
     onCountChanged: cursor = count - 1
 
     function move(by) {
-        cursor = Math.max(0, Math.min(count - 1, cursor + by))
+        cursor = Math.max(firstShown, Math.min(count - 1, cursor + by))
     }
 
     Keys.onLeftPressed: move(-step)
@@ -29,7 +31,7 @@ FocusScope {
     Keys.onUpPressed: move(-bigStep)
     Keys.onDownPressed: move(bigStep)
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_Home) { cursor = 0; event.accepted = true }
+        if (event.key === Qt.Key_Home) { cursor = firstShown; event.accepted = true }
         else if (event.key === Qt.Key_End) { cursor = count - 1; event.accepted = true }
     }
 }

@@ -16,15 +16,33 @@ ChartCursor {
     property real chartHeight: 120
     property string summary
     property bool grouped: false
+    // Told in one line in place of the bars when every value is nought.
+    property string emptyText
+    readonly property bool empty: emptyText !== "" && bars.every(values => values.every(value => value <= 0))
 
     count: bars.length
-    implicitHeight: chartHeight + axis.implicitHeight + dayText.implicitHeight + 12
+    implicitHeight: empty ? emptyLabel.implicitHeight
+                          : chartHeight + axis.implicitHeight + dayText.implicitHeight + 12
+    activeFocusOnTab: !empty
+
+    Label {
+        id: emptyLabel
+        objectName: root.objectName + "Empty"
+        visible: root.empty
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: root.emptyText
+        color: Theme.onSurfaceVariant
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
 
     Accessible.role: Accessible.Chart
     Accessible.description: shown >= 0 ? labelOf(shown) : summary
 
     Row {
         id: barRow
+        visible: !root.empty
         width: parent.width
         height: root.chartHeight
         spacing: 3
@@ -90,6 +108,7 @@ ChartCursor {
 
     Row {
         id: axis
+        visible: !root.empty
         anchors.top: barRow.bottom
         anchors.topMargin: 2
         width: parent.width
@@ -105,6 +124,7 @@ ChartCursor {
                 Label {
                     id: axisLabel
                     anchors.horizontalCenter: parent.horizontalCenter
+                    horizontalAlignment: Text.AlignHCenter
                     text: parent.modelData
                     font.pixelSize: 10
                     color: Theme.onSurfaceVariant
@@ -116,6 +136,7 @@ ChartCursor {
 
     Label {
         id: dayText
+        visible: !root.empty
         anchors.top: axis.bottom
         anchors.topMargin: 6
         text: root.shown >= 0 ? root.labelOf(root.shown) : " "

@@ -12,10 +12,12 @@ ScreenPage {
 
     required property StatsScreen screen
     readonly property bool hasHistory: screen.history !== "missing"
-    // One colour per practice mode, turned around the theme's primary hue.
-    readonly property var modeColors: [0, 1, 2, 3, 4, 5].map(
-        i => Qt.hsla((Theme.primary.hslHue + i / 6) % 1, Math.max(0.45, Theme.primary.hslSaturation),
-                     Theme.primary.hslLightness, 1))
+    // One colour per practice mode, of hues told apart by most eyes
+    // (Okabe and Ito's), neighbours in a stacked bar far apart; lighter on
+    // a dark surface.
+    readonly property var modeColors: Theme.surface.hslLightness < 0.5
+        ? ["#56B4E9", "#E69F00", "#2BB58F", "#F0744A", "#D98CBD", "#F0E442"]
+        : ["#0072B2", "#E69F00", "#009E73", "#D55E00", "#CC79A7", "#56B4E9"]
 
     header: UserAppBar { title: qsTr("Stats"); screen: root.screen }
 
@@ -38,6 +40,7 @@ ScreenPage {
 
     ScrollView {
         id: scroll
+        objectName: "statsScroll"
         anchors.fill: parent
         contentWidth: availableWidth
         visible: !statsBusy.visible
@@ -82,17 +85,21 @@ ScreenPage {
                 }
             }
 
-            RowLayout {
+            // The journal's streaks, then the daily goal's beside them.
+            Flow {
+                Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                spacing: 32
+                spacing: 24
                 visible: root.hasHistory
                 Accessible.role: Accessible.Grouping
                 Accessible.name: root.screen.streakSummary
                 Repeater {
                     model: [{ label: qsTr("Current streak"), value: root.screen.currentStreak },
-                            { label: qsTr("Longest streak"), value: root.screen.longestStreak }]
-                    delegate: ColumnLayout {
+                            { label: qsTr("Longest streak"), value: root.screen.longestStreak },
+                            { label: qsTr("Goal streak (%1)").arg(root.screen.dailyGoal), value: root.screen.goalStreak },
+                            { label: qsTr("Longest goal streak"), value: root.screen.longestGoalStreak }]
+                    delegate: Column {
                         required property var modelData
                         spacing: 0
                         Label {
@@ -112,24 +119,15 @@ ScreenPage {
             }
 
             Heading { Layout.leftMargin: 16; text: qsTr("A year of practice"); visible: root.hasHistory }
-            Flickable {
+            YearHeatmap {
+                id: heatmap
+                objectName: "yearHeatmap"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                implicitHeight: heatmap.implicitHeight
-                contentWidth: heatmap.implicitWidth
-                clip: true
                 visible: root.hasHistory
-                boundsBehavior: Flickable.StopAtBounds
-                // Today, at the right end, in view.
-                contentX: Math.max(0, contentWidth - width)
-                YearHeatmap {
-                    id: heatmap
-                    objectName: "yearHeatmap"
-                    screen: root.screen
-                }
+                screen: root.screen
             }
-            // Outside the scrolled year, so the whole text is always in view.
             Label {
                 objectName: "heatmapDay"
                 Layout.leftMargin: 16
@@ -142,13 +140,15 @@ ScreenPage {
 
             Heading { Layout.leftMargin: 16; text: qsTr("Last 30 days by mode"); visible: root.hasHistory }
             StackedBars {
+                id: monthBars
                 objectName: "monthBars"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 visible: root.hasHistory
                 bars: root.screen.month.map(day => day.counts)
-                barLabels: root.screen.month.map((day, i) => i % 5 === 4 ? day.label : "")
+                barLabels: root.screen.month.map(day => day.axis)
+                emptyText: root.screen.monthSummary
                 colors: root.modeColors
                 maxValue: root.screen.monthMax
                 labelOf: i => root.screen.monthLabel(i)
@@ -160,7 +160,7 @@ ScreenPage {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 spacing: 14
-                visible: root.hasHistory
+                visible: root.hasHistory && !monthBars.empty
                 Accessible.ignored: true
                 Repeater {
                     model: root.screen.modes
@@ -184,7 +184,8 @@ ScreenPage {
                 chartHeight: 90
                 visible: root.hasHistory
                 bars: root.screen.monthRecall.map(percent => [Math.max(0, percent)])
-                barLabels: root.screen.month.map((day, i) => i % 5 === 4 ? day.label : "")
+                barLabels: root.screen.month.map(day => day.axis)
+                emptyText: root.screen.recallSummary
                 colors: [Theme.primary]
                 maxValue: 100
                 labelOf: i => root.screen.recallLabel(i)
@@ -232,6 +233,7 @@ ScreenPage {
                 chartHeight: 90
                 bars: root.screen.forecast.map(day => [day.count])
                 barLabels: root.screen.forecast.map(day => day.label)
+                emptyText: root.screen.forecastSummary
                 colors: [Theme.primary]
                 maxValue: root.screen.forecastMax
                 labelOf: i => root.screen.forecastLabel(i)

@@ -1,5 +1,6 @@
 #include "practice.stats.h"
 
+#include "day.streaks.h"
 #include "due.state.h"
 #include "globals/dev.global.h"
 #include "schedule.fold.h"
@@ -7,30 +8,7 @@
 
 #include <algorithm>
 #include <QHash>
-#include <map>
-
-namespace {
-
-// Days practised → practices on them, in day order.
-using DayCounts = std::map<QDate, int>;
-
-void countStreaks(const DayCounts &days, const QDate &today, PracticeStats &stats)
-{
-    int run = 0;
-    QDate previous;
-    for (const auto &[day, count] : days) {
-        if (day > today)
-            break; // a clock that ran ahead elsewhere: not part of any streak yet
-        run = previous.isValid() && previous.daysTo(day) == 1 ? run + 1 : 1;
-        stats.longestStreak = std::max(stats.longestStreak, run);
-        previous = day;
-    }
-    // The run that reaches today, or yesterday while today has none yet.
-    if (previous.isValid() && previous.daysTo(today) <= 1)
-        stats.currentStreak = run;
-}
-
-} // namespace
+#include <set>
 
 PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QList<Practice> &schedules,
                                   const ScheduleClock &clock)
@@ -44,7 +22,7 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
     stats.monthStart = today.addDays(-(monthDays - 1));
     stats.monthByMode.fill({}, monthDays);
 
-    DayCounts days;
+    std::set<QDate> days;
     for (const PracticeChange &row : journal) {
         const auto day = localDays.dayOf(row.schedule().lastChange);
         if (!day) {
@@ -52,7 +30,7 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
             continue;
         }
         ++stats.practices;
-        ++days[*day];
+        days.insert(*day);
         if (const qint64 i = stats.yearStart.daysTo(*day); i >= 0 && i < stats.yearCounts.size())
             ++stats.yearCounts[i];
         const qint64 inMonth = stats.monthStart.daysTo(*day);
@@ -64,7 +42,9 @@ PracticeStats PracticeStats::from(const QList<PracticeChange> &journal, const QL
     if (stats.unreadable > 0)
         d(QStringLiteral("%1 journal rows have a time that cannot be read; the charts leave them out")
               .arg(stats.unreadable));
-    countStreaks(days, today, stats);
+    const DayStreaks streaks = DayStreaks::of(QList<QDate>(days.cbegin(), days.cend()), today);
+    stats.currentStreak = streaks.current;
+    stats.longestStreak = streaks.longest;
 
     stats.forecast.fill(0, forecastDays);
     for (const Practice &practice : schedules) {

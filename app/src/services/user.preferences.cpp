@@ -6,6 +6,7 @@
 namespace {
 
 const QString firstLettersOnlyKey = QStringLiteral("firstLettersOnly");
+const QString goalToldOnKey = QStringLiteral("goalToldOn");
 
 StorageContainer &box()
 {
@@ -24,7 +25,7 @@ QJsonObject UserPreferences::mine()
     return box().read(userKey()).toObject();
 }
 
-void UserPreferences::write(const QString &key, bool value)
+void UserPreferences::write(const QString &key, const QJsonValue &value)
 {
     QJsonObject preferences = mine();
     preferences.insert(key, value);
@@ -41,4 +42,14 @@ bool UserPreferences::firstLettersOnly()
 void UserPreferences::setFirstLettersOnly(bool on)
 {
     write(firstLettersOnlyKey, on);
+}
+
+QDate UserPreferences::goalToldOn()
+{
+    return QDate::fromString(mine().value(goalToldOnKey).toString(), Qt::ISODate);
+}
+
+void UserPreferences::setGoalToldOn(const QDate &day)
+{
+    write(goalToldOnKey, day.toString(Qt::ISODate));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonObject>
 
 // Choices a user makes once and keeps across runs: the "preferences"
@@ -14,8 +15,12 @@ public:
     static bool firstLettersOnly();
     static void setFirstLettersOnly(bool on);
 
+    // The last local day this computer told the user the daily goal was reached.
+    static QDate goalToldOn();
+    static void setGoalToldOn(const QDate &day);
+
 private:
     static QString userKey();
     static QJsonObject mine();
-    static void write(const QString &key, bool value);
+    static void write(const QString &key, const QJsonValue &value);
 };

@@ -10,10 +10,20 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString dailyGoalKey = QStringLiteral("dailyGoal");
+
+bool offered(int goal)
+{
+    return std::find(UserSettings::dailyGoals.cbegin(), UserSettings::dailyGoals.cend(), goal)
+        != UserSettings::dailyGoals.cend();
+}
 
 QJsonObject objectOf(const QString &text)
 {
@@ -74,24 +84,55 @@ ScheduleChoice UserSettings::choice() const
     }
 }
 
-QCoro::Task<> UserSettings::change(bool adaptive, double targetRecall)
+int UserSettings::dailyGoal() const
+{
+    return dailyGoalOf(document());
+}
+
+int UserSettings::dailyGoalOf(const QJsonObject &settings)
+{
+    const QJsonValue goal = settings.value(dailyGoalKey);
+    if (goal.isUndefined())
+        return defaultDailyGoal;
+    // Whole numbers only: 10.5 is not 10.
+    if (!goal.isDouble() || goal.toDouble() != goal.toInt() || !offered(goal.toInt())) {
+        d(u"the settings' daily goal is not one offered, so it is "_s + QString::number(defaultDailyGoal));
+        return defaultDailyGoal;
+    }
+    return goal.toInt();
+}
+
+QCoro::Task<> UserSettings::change(QJsonObject members)
 {
     if (!m_outbox)
         throw std::runtime_error("your settings cannot be saved on this computer now");
-    ScheduleChoice choice;
-    choice.kind = adaptive ? ScheduleChoice::Kind::adaptive : ScheduleChoice::Kind::classic;
-    // Whole percent, as the setting is shown.
-    choice.targetRecall = std::round(std::clamp(targetRecall, ScheduleChoice::minTargetRecall,
-                                                ScheduleChoice::maxTargetRecall) * 100) / 100;
     QJsonObject settings = document();
-    const QJsonObject chosen = choice.toJson();
-    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it)
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it)
         settings.insert(it.key(), it.value());
     const QPointer<UserSettings> alive(this);
     co_await m_outbox->enqueue(ChangeKind::settings, 0,
                                QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
     if (alive)
         Q_EMIT changed();
+}
+
+QCoro::Task<> UserSettings::change(bool adaptive, double targetRecall)
+{
+    ScheduleChoice choice;
+    choice.kind = adaptive ? ScheduleChoice::Kind::adaptive : ScheduleChoice::Kind::classic;
+    // Whole percent, as the setting is shown.
+    choice.targetRecall = std::round(std::clamp(targetRecall, ScheduleChoice::minTargetRecall,
+                                                ScheduleChoice::maxTargetRecall) * 100) / 100;
+    QCoro::Task<> committed = change(choice.toJson());
+    co_await std::move(committed);
+}
+
+QCoro::Task<> UserSettings::changeDailyGoal(int goal)
+{
+    if (!offered(goal))
+        throw std::invalid_argument("a daily goal of " + std::to_string(goal) + " items is not offered");
+    QCoro::Task<> committed = change(QJsonObject{{dailyGoalKey, goal}});
+    co_await std::move(committed);
 }
 
 QCoro::Task<> UserSettings::open()

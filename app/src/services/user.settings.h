@@ -7,13 +7,15 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 class OutboxService;
 class UserStore;
 
 // The signed-in user's settings that the server keeps, so that every device
-// folds the schedule the same way: which schedule, and its target recall.
+// folds the schedule the same way (which schedule, and its target recall) and
+// shows the same daily goal.
 // The last document the server answered is kept in the user's state file and
 // used offline; a change is committed to the outbox and shows at once.
 // Members this version does not know (a newer one's) go back unchanged.
@@ -35,8 +37,19 @@ public:
     // Its schedule; classic for a document that does not read as one.
     ScheduleChoice choice() const;
 
-    // Commits the change for the server; throws when it cannot be kept.
+    // The items a day the user means to practise: one of those offered; the
+    // default for a document without one or with another value.
+    static constexpr std::array<int, 4> dailyGoals{5, 10, 20, 50};
+    static constexpr int defaultDailyGoal = 10;
+    int dailyGoal() const;
+    static int dailyGoalOf(const QJsonObject &settings);
+
+    // Commits `members` over the document in force for the server; throws
+    // when it cannot be kept.
+    QCoro::Task<> change(QJsonObject members);
     QCoro::Task<> change(bool adaptive, double targetRecall);
+    // Throws std::invalid_argument for a goal not offered.
+    QCoro::Task<> changeDailyGoal(int goal);
     // Asks the server for the document, unless a change waits to reach it.
     QCoro::Task<> refresh();
 

@@ -63,6 +63,7 @@ void PracticeItemsScreen::rearrange()
 void PracticeItemsScreen::setClock(Clock clock)
 {
     m_clock = std::move(clock);
+    m_goal.setClock(m_clock);
     if (!m_items.loading())
         arrange(m_entries);
 }

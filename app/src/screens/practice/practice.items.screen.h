@@ -1,6 +1,7 @@
 #pragma once
 
 #include "due.rows.h"
+#include "goal.progress.h"
 #include "navigation/screen.h"
 #include "practice.items.model.h"
 
@@ -22,6 +23,7 @@ class PracticeItemsScreen : public Screen
     Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY loadProblemChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY scheduleChanged)
     Q_PROPERTY(int reviewCount READ reviewCount NOTIFY scheduleChanged)
+    Q_PROPERTY(GoalProgress *goal READ goal CONSTANT)
 
 public:
     using Clock = std::function<ScheduleClock()>;
@@ -30,6 +32,7 @@ public:
     ~PracticeItemsScreen() override;
 
     PracticeItemsModel *items() { return &m_items; }
+    GoalProgress *goal() { return &m_goal; }
     // "3 due · 2 new · 12 later"
     QString summary() const { return m_rows.summary; }
     // Items due or new: what "Review (N)" goes through.
@@ -63,6 +66,7 @@ private:
     void rearrange();
 
     PracticeItemsModel m_items;
+    GoalProgress m_goal;
     Clock m_clock = &ScheduleClock::system;
     QList<PracticeWithItemWithTags> m_entries; // in the service's order
     DueRows m_rows;

@@ -24,8 +24,10 @@ SettingsScreen::SettingsScreen()
     connect(&ThemeState::g(), &ThemeState::isDarkModeChanged, this, &SettingsScreen::isDarkModeChanged);
     if (gi.isRegistered<SystemAppearance>())
         connect(&SystemAppearance::g(), &SystemAppearance::changed, this, &SettingsScreen::isDarkModeChanged);
-    if (scheduleShown())
+    if (scheduleShown()) {
         connect(&UserSettings::g(), &UserSettings::changed, this, &SettingsScreen::scheduleChanged);
+        connect(&UserSettings::g(), &UserSettings::changed, this, &SettingsScreen::dailyGoalChanged);
+    }
 }
 
 bool SettingsScreen::isDarkMode() const
@@ -112,5 +114,33 @@ QCoro::Task<> SettingsScreen::changeSchedule(bool adaptive, int targetRecallPerc
         snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
         if (alive)
             Q_EMIT scheduleChanged(); // the choice shown goes back to the one in force
+    }
+}
+
+int SettingsScreen::dailyGoal() const
+{
+    return scheduleShown() ? UserSettings::g().dailyGoal() : UserSettings::defaultDailyGoal;
+}
+
+QList<int> SettingsScreen::dailyGoals() const
+{
+    return {UserSettings::dailyGoals.cbegin(), UserSettings::dailyGoals.cend()};
+}
+
+void SettingsScreen::setDailyGoal(int goal)
+{
+    if (scheduleShown() && goal != dailyGoal())
+        changeDailyGoal(goal);
+}
+
+QCoro::Task<> SettingsScreen::changeDailyGoal(int goal)
+{
+    const auto alive = guard();
+    try {
+        co_await UserSettings::g().changeDailyGoal(goal);
+    } catch (const std::exception &error) {
+        snackbar(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));
+        if (alive)
+            Q_EMIT dailyGoalChanged();
     }
 }

@@ -6,8 +6,9 @@
 #include <QCoroTask>
 #include <optional>
 
-// Shows and switches the dark-mode flag (or following the desktop), and the schedule the user's
-// practice follows (kept on the server for every device).
+// Shows and switches the dark-mode flag (or following the desktop), the
+// schedule the user's practice follows and the daily goal (kept on the server
+// for every device).
 class SettingsScreen : public Screen
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ class SettingsScreen : public Screen
     Q_PROPERTY(int targetRecallPercent READ targetRecallPercent NOTIFY scheduleChanged)
     Q_PROPERTY(int minTargetRecallPercent READ minTargetRecallPercent CONSTANT)
     Q_PROPERTY(int maxTargetRecallPercent READ maxTargetRecallPercent CONSTANT)
+    Q_PROPERTY(int dailyGoal READ dailyGoal NOTIFY dailyGoalChanged)
+    Q_PROPERTY(QList<int> dailyGoals READ dailyGoals CONSTANT)
 
 public:
     SettingsScreen();
@@ -42,15 +45,22 @@ public:
     // Steps of the target recall are committed once they pause.
     Q_INVOKABLE void setSchedule(bool adaptive, int targetRecallPercent);
 
+    int dailyGoal() const;
+    QList<int> dailyGoals() const;
+    // Commits the goal; an error is told and the shown goal goes back.
+    Q_INVOKABLE void setDailyGoal(int goal);
+
 Q_SIGNALS:
     void isDarkModeChanged();
     void scheduleChanged();
+    void dailyGoalChanged();
 
 protected:
     void onClose() override;
 
 private:
     QCoro::Task<> changeSchedule(bool adaptive, int targetRecallPercent);
+    QCoro::Task<> changeDailyGoal(int goal);
     void commitTarget();
 
     Debouncer m_targetSteps;

@@ -51,6 +51,9 @@ StatsScreen::StatsScreen()
             connect(&DayWatcher::g(), &DayWatcher::dayChanged, this, &StatsScreen::load);
         load();
     }
+    // A goal changed counts the goal days anew.
+    if (gi.isRegistered<UserSettings>())
+        connect(&UserSettings::g(), &UserSettings::changed, this, &StatsScreen::changed);
 }
 
 QCoro::Task<> StatsScreen::load()
@@ -78,6 +81,7 @@ QCoro::Task<> StatsScreen::load()
                                          : QStringLiteral("partial");
     m_stats = PracticeStats::from(journal.changes(), schedules, m_clock());
     m_stats.monthRecall = PracticeStats::monthRecallOf(journal.rows, m_clock());
+    m_goalDays = GoalDays::of(journal.changes(), m_clock().zone);
     QList<qint64> listed;
     for (const Practice &practice : std::as_const(schedules))
         listed.append(practice.itemId());
@@ -89,6 +93,16 @@ QCoro::Task<> StatsScreen::load()
     }
     m_loading = false;
     Q_EMIT changed();
+}
+
+int StatsScreen::dailyGoal() const
+{
+    return gi.isRegistered<UserSettings>() ? UserSettings::g().dailyGoal() : UserSettings::defaultDailyGoal;
+}
+
+DayStreaks StatsScreen::goalStreaks() const
+{
+    return m_goalDays.streaks(dailyGoal(), m_clock().today());
 }
 
 QString StatsScreen::historyProblem() const
@@ -115,6 +129,19 @@ QVariantList StatsScreen::yearCounts() const
 int StatsScreen::yearMax() const
 {
     return maxOf(m_stats.yearCounts);
+}
+
+QVariantList StatsScreen::yearMonths() const
+{
+    QVariantList months;
+    const qsizetype weeks = (m_stats.yearCounts.size() + 6) / 7;
+    for (qsizetype week = 1; week < weeks; ++week) {
+        const QDate monday = m_stats.yearStart.addDays(7 * week);
+        if (monday.month() != monday.addDays(-7).month())
+            months.append(QVariantMap{{QStringLiteral("week"), week},
+                                      {QStringLiteral("label"), QLocale::c().toString(monday, QStringLiteral("MMM"))}});
+    }
+    return months;
 }
 
 QString StatsScreen::dayLabel(int index) const
@@ -160,8 +187,12 @@ QVariantList StatsScreen::month() const
         QVariantList perMode;
         for (int count : counts)
             perMode.append(count);
-        const QString label = QLocale::c().toString(m_stats.monthStart.addDays(i), QStringLiteral("d MMM"));
+        const QDate day = m_stats.monthStart.addDays(i);
+        const QString label = QLocale::c().toString(day, QStringLiteral("d MMM"));
+        // The weekday's letter under each bar, and the date under each Monday.
+        const QString weekday = QLocale::c().toString(day, QStringLiteral("ddd")).left(1);
         days.append(QVariantMap{{QStringLiteral("label"), label},
+                                {QStringLiteral("axis"), day.dayOfWeek() == 1 ? weekday + u'\n' + label : weekday},
                                 {QStringLiteral("counts"), perMode},
                                 {QStringLiteral("total"), totalOf(counts)}});
     }
@@ -292,8 +323,10 @@ QString StatsScreen::yearSummary() const
 
 QString StatsScreen::streakSummary() const
 {
-    return QStringLiteral("Current streak %1, longest %2")
-        .arg(daysText(m_stats.currentStreak), daysText(m_stats.longestStreak));
+    return QStringLiteral("Current streak %1, longest %2; daily goal of %3 items reached %4 in a row, longest %5")
+        .arg(daysText(m_stats.currentStreak), daysText(m_stats.longestStreak))
+        .arg(dailyGoal())
+        .arg(daysText(goalStreak()), daysText(longestGoalStreak()));
 }
 
 QString StatsScreen::monthSummary() const

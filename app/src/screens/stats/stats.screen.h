@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/screen.h"
+#include "services/goal.days.h"
 #include "services/practice.stats.h"
 
 #include <QCoroTask>
@@ -26,8 +27,14 @@ class StatsScreen : public Screen
     Q_PROPERTY(QString historyProblem READ historyProblem NOTIFY changed)
     Q_PROPERTY(QVariantList yearCounts READ yearCounts NOTIFY changed)
     Q_PROPERTY(int yearMax READ yearMax NOTIFY changed)
+    // The weeks of the year grid where a month begins, as {week, label ("Mar")}.
+    Q_PROPERTY(QVariantList yearMonths READ yearMonths NOTIFY changed)
     Q_PROPERTY(int currentStreak READ currentStreak NOTIFY changed)
     Q_PROPERTY(int longestStreak READ longestStreak NOTIFY changed)
+    // Days in a row with the daily goal reached, by the goal in force now.
+    Q_PROPERTY(int goalStreak READ goalStreak NOTIFY changed)
+    Q_PROPERTY(int longestGoalStreak READ longestGoalStreak NOTIFY changed)
+    Q_PROPERTY(int dailyGoal READ dailyGoal NOTIFY changed)
     Q_PROPERTY(QVariantList month READ month NOTIFY changed)
     Q_PROPERTY(int monthMax READ monthMax NOTIFY changed)
     Q_PROPERTY(QVariantList modes READ modes CONSTANT)
@@ -57,9 +64,14 @@ public:
     QString historyProblem() const;
     QVariantList yearCounts() const;
     int yearMax() const;
+    QVariantList yearMonths() const;
     int currentStreak() const { return m_stats.currentStreak; }
     int longestStreak() const { return m_stats.longestStreak; }
-    // Each day as {label ("10 Mar"), counts (one per mode), total}.
+    int goalStreak() const { return goalStreaks().current; }
+    int longestGoalStreak() const { return goalStreaks().longest; }
+    int dailyGoal() const;
+    // Each day as {label ("10 Mar"), axis ("M\n10 Mar" on a Monday, else
+    // the weekday's letter), counts (one per mode), total}.
     QVariantList month() const;
     int monthMax() const;
     // Each mode as {label, icon}, in mode order.
@@ -100,8 +112,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    DayStreaks goalStreaks() const;
+
     Clock m_clock = &ScheduleClock::system;
     PracticeStats m_stats;
+    GoalDays m_goalDays;
     bool m_loading = false;
     QString m_history = QStringLiteral("missing");
     std::optional<QDateTime> m_keptAt;
