@@ -22,6 +22,7 @@ class PracticeItemsScreen : public Screen
     Q_PROPERTY(QString loadProblem READ loadProblem NOTIFY loadProblemChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY scheduleChanged)
     Q_PROPERTY(int reviewCount READ reviewCount NOTIFY scheduleChanged)
+    Q_PROPERTY(int listenCount READ listenCount NOTIFY scheduleChanged)
 
 public:
     using Clock = std::function<ScheduleClock()>;
@@ -34,6 +35,8 @@ public:
     QString summary() const { return m_rows.summary; }
     // Items due or new: what "Review (N)" goes through.
     int reviewCount() const { return int(m_reviewQueue.size()); }
+    // Items overdue or due today: what "Listen (N)" plays.
+    int listenCount() const { return int(m_listenQueue.size()); }
     // Tests fix "now" and the time zone; a list already loaded is arranged anew.
     void setClock(Clock clock);
     const Clock &clock() const { return m_clock; }
@@ -41,6 +44,8 @@ public:
 
     // Goes through everything due or new, one mode choice after the other.
     Q_INVOKABLE void startReview();
+    // Plays everything due, hands free (DueListening), in list order.
+    Q_INVOKABLE void startListening();
 
     // Opens the mode choice for the row.
     Q_INVOKABLE void open(int row);
@@ -67,5 +72,6 @@ private:
     QList<PracticeWithItemWithTags> m_entries; // in the service's order
     DueRows m_rows;
     QList<PracticeWithItemWithTags> m_reviewQueue;
+    QList<PracticeWithItemWithTags> m_listenQueue;
     std::unique_ptr<ReviewSession> m_review;
 };
