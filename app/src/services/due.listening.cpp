@@ -8,9 +8,9 @@
 #include "platform/platform.factory.h"
 #include "platform/text.to.speech.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -39,7 +39,7 @@ DueListening::DueListening(std::chrono::milliseconds pauseAfterItem, QObject *pa
 
 DueListening::~DueListening()
 {
-    // A run still waiting returns instead of waiting for ever.
+    // A run still waiting returns (after its hop, to find this gone).
     halt();
 }
 
@@ -165,16 +165,15 @@ void DueListening::halt(bool keepRecording)
 void DueListening::endStep()
 {
     m_stepOver = true;
-    Q_EMIT stepEnded();
+    for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
+        waiter.resume();
 }
 
 // The engines' own tasks complete at the end on some back ends and at once on
 // others: the end of a step is the signal that says so.
 QCoro::Task<> DueListening::stepEnd()
 {
-    const QPointer<DueListening> alive(this);
-    while (alive && !m_stepOver)
-        co_await qCoro(this, &DueListening::stepEnded);
+    co_await StepWait{*this};
     QCoro::Task<> hop = outOfSignal();
     co_await hop;
 }

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <coroutine>
 #include <memory>
+#include <vector>
 
 class AudioPlayer;
 class TextToSpeech;
@@ -91,10 +93,18 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The step under way has ended, or was cut short.
-    void stepEnded();
 
 private:
+    // Suspends until the step under way ends or is cut short; resumed at
+    // once, not through a queued signal, so each wait is woken exactly once.
+    struct StepWait
+    {
+        DueListening &listening;
+        bool await_ready() const noexcept { return listening.m_stepOver; }
+        void await_suspend(std::coroutine_handle<> waiter) { listening.m_waiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+
     QCoro::Task<> run();
     QCoro::Task<> speak(QString text);
     QCoro::Task<> stepEnd();
@@ -114,6 +124,7 @@ private:
     QList<ListeningTrack> m_tracks;
     quint64 m_generation = 0; // a new run, a pause or a move: the old run returns
     bool m_stepOver = true;
+    std::vector<std::coroutine_handle<>> m_waiters;
     bool m_playingFile = false;   // the player is playing the current recording
     bool m_resumeFile = false;    // the player holds the current recording, paused
     QString m_playbackError;      // the recording stopped with an error

@@ -129,22 +129,28 @@ private Q_SLOTS:
         QCOMPARE(ofKardia({"metadata", "xesam:title"}).out, QStringLiteral("Psalm 23"));
         QCOMPARE(ofKardia({"metadata", "xesam:artist"}).out, QStringLiteral("Comfort, Psalms"));
         QCOMPARE(ofKardia({"metadata", "xesam:trackNumber"}).out, QStringLiteral("1"));
-        QCOMPARE(ofKardia({"metadata", "mpris:trackid"}).out, QStringLiteral("/org/kardia/item/23"));
+        // An object path, which playerctl prints quoted.
+        QCOMPARE(ofKardia({"metadata", "mpris:trackid"}).out, QStringLiteral("'/org/kardia/item/23'"));
         QCOMPARE(ofKardia({"status"}).out, QStringLiteral("Playing"));
 
         // A client that follows the status hears each change (PropertiesChanged).
         QProcess follower;
-        follower.start(QStringLiteral("playerctl"), {"--player=kardia", "--follow", "status"});
+        // Line by line: into a pipe playerctl would hold its lines back.
+        follower.start(QStringLiteral("stdbuf"), {"-oL", "playerctl", "--player=kardia", "--follow", "status"});
         QVERIFY(follower.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(follower.bytesAvailable() > 0 || follower.canReadLine(), 20000);
+        // What it printed so far (QTRY evaluates more than once); first the
+        // status as it stands, once it is listening.
+        QString heard;
+        const auto hear = [&] { return heard += QString::fromUtf8(follower.readAll()); };
+        QTRY_COMPARE_WITH_TIMEOUT(hear(), QStringLiteral("Playing\n"), 20000);
 
         QCOMPARE(ofKardia({"play-pause"}).status, 0);
         QTRY_COMPARE(listening().state(), DueListening::State::paused);
         QCOMPARE(ofKardia({"status"}).out, QStringLiteral("Paused"));
-        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(follower.readAll()).contains(QLatin1String("Paused")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hear().endsWith(QLatin1String("Paused\n")), 20000);
         QCOMPARE(ofKardia({"play"}).status, 0);
         QTRY_COMPARE(listening().state(), DueListening::State::playing);
-        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(follower.readAll()).contains(QLatin1String("Playing")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hear().endsWith(QLatin1String("Paused\nPlaying\n")), 20000);
         follower.kill();
         follower.waitForFinished();
 
@@ -169,12 +175,12 @@ private Q_SLOTS:
     {
         listening().start({track(1, {}), track(2, {})});
         const QString root = busCall({"org.freedesktop.DBus.Properties.GetAll", "string:org.mpris.MediaPlayer2"});
-        for (const QString &expected : {R"("Identity" variant string "Kardia")", R"("DesktopEntry" variant string "kardia")",
+        for (const char *expected : {R"("Identity" variant string "Kardia")", R"("DesktopEntry" variant string "kardia")",
                                         R"("CanRaise" variant boolean true)", R"("CanQuit" variant boolean false)",
                                         R"("HasTrackList" variant boolean false)"})
             QVERIFY2(root.simplified().contains(expected), qPrintable(root));
         const QString player = busCall({"org.freedesktop.DBus.Properties.GetAll", "string:org.mpris.MediaPlayer2.Player"});
-        for (const QString &expected : {R"("CanGoNext" variant boolean true)", R"("CanGoPrevious" variant boolean true)",
+        for (const char *expected : {R"("CanGoNext" variant boolean true)", R"("CanGoPrevious" variant boolean true)",
                                         R"("CanPlay" variant boolean true)", R"("CanPause" variant boolean true)",
                                         R"("CanControl" variant boolean true)", R"("CanSeek" variant boolean false)",
                                         R"("PlaybackStatus" variant string "Playing")"})

@@ -77,9 +77,24 @@ class DueListeningTest : public QObject
     Q_OBJECT
 
     FaultServer m_server;
-    // Every call of every engine and player made, in order: "speak Item 1",
-    // "load <path>", "play", "pause", …
-    std::shared_ptr<QStringList> m_calls;
+    // The calls of each engine and player made, in the order they were made;
+    // each serves one step, so together they are in order.
+    QList<std::shared_ptr<QStringList>> m_journals;
+
+    // Every call: "speak Item 1", "load <path>", "play", "pause", …
+    QStringList calls() const
+    {
+        QStringList all;
+        for (const auto &journal : m_journals)
+            all += *journal;
+        return all;
+    }
+
+    // An item on the list, where a recording can be indexed for it.
+    static void listed(qint64 id)
+    {
+        blockingWait(PracticeService::g().add(entry(id, 0, stamp).itemWithTags, false));
+    }
 
     DueListening &listening() { return DueListening::g(); }
 
@@ -90,14 +105,14 @@ class DueListeningTest : public QObject
         return made;
     }
 
-    FakeTextToSpeech *engine() { return qobject_cast<FakeTextToSpeech *>(listening().speechEngine()); }
-    FakeAudioPlayer *player() { return qobject_cast<FakeAudioPlayer *>(listening().player()); }
+    FakeTextToSpeech *engine() { return dynamic_cast<FakeTextToSpeech *>(listening().speechEngine()); }
+    FakeAudioPlayer *player() { return dynamic_cast<FakeAudioPlayer *>(listening().player()); }
 
     // What was read aloud, in order.
     QStringList spoken() const
     {
         QStringList said;
-        for (const QString &call : std::as_const(*m_calls)) {
+        for (const QString &call : calls()) {
             if (call.startsWith(QLatin1String("speak ")))
                 said.append(call.mid(6));
         }
@@ -129,16 +144,16 @@ private Q_SLOTS:
         startRun();
         m_server.clearRequests();
         m_server.answer("practice/Get", FaultServer::response(200, "[]"));
-        m_calls = std::make_shared<QStringList>();
+        m_journals.clear();
         gi.registerSingleton(std::make_unique<PracticeService>());
         gi.registerSingleton(std::make_unique<PlatformFactory<TextToSpeech>>([this] {
             auto engine = std::make_unique<FakeTextToSpeech>();
-            engine->journal = m_calls;
+            m_journals.append(engine->journal);
             return engine;
         }));
         gi.registerSingleton(std::make_unique<PlatformFactory<AudioPlayer>>([this] {
             auto player = std::make_unique<FakeAudioPlayer>();
-            player->journal = m_calls;
+            m_journals.append(player->journal);
             return player;
         }));
     }
@@ -192,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(screen.listenCount(), 0);
         screen.startListening();
         QVERIFY(!listening().active());
-        QVERIFY(m_calls->isEmpty());
+        QVERIFY(calls().isEmpty());
     }
 
     // Title, then the recording when there is one (else the text), then the
@@ -200,15 +215,16 @@ private Q_SLOTS:
     // pause listening ends by itself. Nothing is graded or sent.
     void titleThenRecordingOrTextThenPause()
     {
+        listed(1);
         const QString recording = recordingFile(1);
         blockingWait(db().recordingsDao().upsert(1, recording));
         begin(150ms, {track(1), track(2)});
 
         QCOMPARE(listening().step(), DueListening::Step::title);
-        QCOMPARE(*m_calls, (QStringList{"volume 1", "rate 0.4", "pitch 1", "speak Item 1"}));
+        QCOMPARE(calls(), (QStringList{"volume 1", "rate 0.4", "pitch 1", "speak Item 1"}));
         finishSpeech();
         QTRY_VERIFY(player() && player()->playing);
-        QCOMPARE(m_calls->mid(4), (QStringList{"load " + recording, "play"}));
+        QCOMPARE(calls().mid(4), (QStringList{"load " + recording, "play"}));
         QCOMPARE(spoken(), QStringList{"Item 1"}); // the recording, not the text
 
         QElapsedTimer sincePause;
@@ -217,7 +233,7 @@ private Q_SLOTS:
         QTRY_COMPARE(spoken(), (QStringList{"Item 1", "Item 2"}));
         QVERIFY2(sincePause.elapsed() >= 150, qPrintable(QString::number(sincePause.elapsed())));
         // The player was let go of once played, before the pause.
-        QCOMPARE(m_calls->mid(6), (QStringList{"release", "volume 1", "rate 0.4", "pitch 1", "speak Item 2"}));
+        QCOMPARE(calls().mid(6), (QStringList{"release", "volume 1", "rate 0.4", "pitch 1", "speak Item 2"}));
         QCOMPARE(listening().index(), 1);
         QCOMPARE(listening().position(), QStringLiteral("2 of 2"));
         QCOMPARE(listening().title(), QStringLiteral("Item 2"));
@@ -245,11 +261,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, fileThere);
         const QString path = fileThere ? recordingFile(7) : QDir(documentsDirectory()).filePath("gone.m4a");
+        listed(7);
         blockingWait(db().recordingsDao().upsert(7, path));
         LogCapture lines;
         begin(1h, {track(7)});
         finishSpeech();
-        QTRY_VERIFY(m_calls->contains("load " + path));
+        QTRY_VERIFY(calls().contains("load " + path));
         if (fileThere) {
             QTRY_VERIFY(player() && player()->playing);
             player()->fail(QStringLiteral("the decoder gave up"));
@@ -269,6 +286,7 @@ private Q_SLOTS:
     // between items starts again.
     void pauseAndPlay()
     {
+        listed(1);
         const QString recording = recordingFile(1);
         blockingWait(db().recordingsDao().upsert(1, recording));
         begin(1h, {track(1), track(2)});
@@ -285,12 +303,12 @@ private Q_SLOTS:
         finishSpeech();
         QTRY_VERIFY(player() && player()->playing);
         listening().pause();
-        QCOMPARE(m_calls->last(), QStringLiteral("pause"));
+        QCOMPARE(calls().last(), QStringLiteral("pause"));
         QVERIFY(player());
         listening().play();
         QTRY_VERIFY(player()->playing);
-        QCOMPARE(m_calls->filter(QStringLiteral("load ")).size(), 1);
-        QCOMPARE(m_calls->mid(m_calls->size() - 2), (QStringList{"pause", "play"}));
+        QCOMPARE(calls().filter(QStringLiteral("load ")).size(), 1);
+        QCOMPARE(calls().mid(calls().size() - 2), (QStringList{"pause", "play"}));
 
         player()->reachEnd();
         waitForPause();
@@ -347,6 +365,7 @@ private Q_SLOTS:
     // stop() ends what plays at once, from any step.
     void stopEndsAtOnce()
     {
+        listed(1);
         const QString recording = recordingFile(1);
         blockingWait(db().recordingsDao().upsert(1, recording));
         begin(1h, {track(1), track(2)});
@@ -355,7 +374,7 @@ private Q_SLOTS:
         listening().stop();
         QVERIFY(!listening().active());
         QVERIFY(!listening().player());
-        QCOMPARE(m_calls->last(), QStringLiteral("release"));
+        QCOMPARE(calls().last(), QStringLiteral("release"));
     }
 
     // Every way out of the account signs the user out here, and listening
