@@ -10,11 +10,13 @@
 
 #include "db/database.h"
 #include "db/recordings.dao.h"
+#include "http/http.client.h"
 #include "platform/audio.recorder.h"
 #include "platform/platform.h"
 #include "platform/qt.audio.player.h"
 #include "platform/qt.text.to.speech.h"
 #include "services/due.listening.h"
+#include "services/practice.service.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,9 +48,13 @@ private Q_SLOTS:
     {
         QCoreApplication::setApplicationName(QStringLiteral("kardia"));
         QVERIFY(m_rig.start());
+        // No server answers here; the item is stored locally all the same.
+        blockingWait(initHttpClient());
+        httpClient().setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         startShell();
         startRun();
         registerPlatformServices();
+        gi.registerSingleton(std::make_unique<PracticeService>());
     }
 
     void cleanupTestCase()
@@ -61,6 +67,10 @@ private Q_SLOTS:
     {
         const QString recording = record(QStringLiteral("The Lord is my shepherd"));
         QVERIFY(!recording.isEmpty());
+        const QString stamp = QStringLiteral("2024-05-01T09:30:12");
+        blockingWait(PracticeService::g().add(
+            ItemWithTags{Item(1, QStringLiteral("Psalm 23"), QStringLiteral("The Lord is my shepherd"), stamp, 0), {}, {}, {}},
+            false));
         blockingWait(db().recordingsDao().upsert(1, recording));
         auto &listening = gi.registerSingleton(std::make_unique<DueListening>(200ms));
         LogCapture lines;
