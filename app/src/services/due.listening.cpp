@@ -170,7 +170,7 @@ void DueListening::endStep()
 }
 
 // The engines' own tasks complete at the end on some back ends and at once on
-// others: the end of a step is the signal that says so.
+// others: a step has ended when an engine event (or a cut) says so.
 QCoro::Task<> DueListening::stepEnd()
 {
     co_await StepWait{*this};
