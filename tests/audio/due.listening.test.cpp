@@ -83,13 +83,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QtTextToSpeech *>(listening.speechEngine()), 10000);
         QCOMPARE(listening.step(), DueListening::Step::title);
         QTRY_VERIFY_WITH_TIMEOUT(listening.player(), 30000);
-        auto *player = qobject_cast<QtAudioPlayer *>(listening.player());
+        const QPointer<QtAudioPlayer> player = qobject_cast<QtAudioPlayer *>(listening.player());
         QVERIFY(player);
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, 15000); // it is heard
+        QTRY_VERIFY_WITH_TIMEOUT(player && player->position() > 500, 15000); // it is heard
         QTRY_COMPARE_WITH_TIMEOUT(listening.index(), 1, 30000);
         QCOMPARE(listening.title(), QStringLiteral("John three sixteen"));
-        QTRY_COMPARE_WITH_TIMEOUT(listening.step(), DueListening::Step::body, 30000);
-        QVERIFY(qobject_cast<QtTextToSpeech *>(listening.speechEngine()));
+        // No recording: its text is read aloud, which takes a few seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(listening.step() == DueListening::Step::body
+                                     && qobject_cast<QtTextToSpeech *>(listening.speechEngine()),
+                                 30000);
+        QVERIFY(!listening.player());
         QTRY_VERIFY_WITH_TIMEOUT(!listening.active(), 30000);
 
         // Two titles, a recording and a text take seconds, not a moment.
