@@ -1,11 +1,16 @@
-# kardia_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [AUDIO])
+# kardia_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [AUDIO] [BUS])
 # A Qt Test executable registered with ctest. Each test gets its own data
 # folder (XDG_DATA_HOME) and runs offscreen so it never touches the user's files.
 # AUDIO: the test runs inside an audio rig of its own (tests/support/audio-rig:
 # PulseAudio with a null speaker and a pipe microphone), links kardia_audio_rig
 # and carries the label "audio".
+# BUS: the test runs on a private session bus of its own (dbus-run-session).
 function(kardia_add_test)
-  cmake_parse_arguments(T "AUDIO" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "AUDIO;BUS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  set(bus)
+  if(T_BUS)
+    set(bus dbus-run-session --)
+  endif()
   set(rig)
   if(T_AUDIO)
     set(rig ${CMAKE_SOURCE_DIR}/tests/support/audio-rig run)
@@ -29,7 +34,7 @@ function(kardia_add_test)
   set(data_home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.data)
   # Every run starts like a first run: an empty data folder.
   add_test(NAME ${T_NAME}
-           COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${data_home} ${rig} $<TARGET_FILE:${T_NAME}>)
+           COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${data_home} ${bus} ${rig} $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"

@@ -18,9 +18,17 @@ FocusScope {
         opacity = 1
     }
 
+    // A Space that the control with the keyboard left alone: listening's.
+    Keys.onPressed: event => listening.handleKey(event)
+
     NavigatorView {
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: listening.top }
         focus: true
         navigator: NavService.navigator
+    }
+
+    ListeningStrip {
+        id: listening
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
     }
 }

@@ -8,7 +8,9 @@
 #include "services/authenticated.service.h"
 #include "services/browse.service.h"
 #include "services/day.watcher.h"
+#include "services/due.listening.h"
 #include "services/grade.undo.h"
+#include "services/mpris.player.h"
 #include "services/nav.service.h"
 #include "services/outbox.service.h"
 #include "services/practice.service.h"
@@ -93,6 +95,9 @@ QCoro::Task<> initCoreServices()
     co_await initHttpClient();
     alertWhenServerUnreachable();
     auto &authenticated = registerAuthenticatedService();
+    // Outside any screen and any user's services: it plays on across pages.
+    auto &listening = gi.registerSingleton(std::make_unique<DueListening>(DueListening::defaultPause));
+    gi.registerSingleton(std::make_unique<MprisPlayer>(listening));
     co_await authenticated.init();
     // Not awaited: sign-outs the server has not heard of go out beside the start.
     gi.registerSingleton(std::make_unique<SignOutService>(httpClient())).sendPending();

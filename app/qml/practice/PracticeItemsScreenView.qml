@@ -91,6 +91,7 @@ ScreenPage {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        ListenButton { screen: root.screen }
         CustomButton {
             objectName: "reviewButton"
             label: qsTr("Review (%1)").arg(root.screen.reviewCount)

@@ -6,17 +6,12 @@
 #include "platform/platform.factory.h"
 #include "platform/text.to.speech.h"
 #include "services/kept.recordings.h"
+#include "services/listening.voice.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds tick(100);
 constexpr std::chrono::milliseconds perWord(600);
-
-// On the engine's scale where 0.5 and 1.0 are normal: a little slower than
-// normal speech, at normal pitch.
-constexpr double volume = 1.0;
-constexpr double speechRate = 0.4;
-constexpr double pitch = 1.0;
 
 QString errorLine(const QString &message)
 {
@@ -142,13 +137,13 @@ QCoro::Task<> ListenScreen::_playTts()
     if (!m_tts)
         co_return; // the recording lookup has not answered yet
     TextToSpeech *tts = m_tts.get();
-    co_await tts->setVolume(volume);
+    co_await tts->setVolume(ListeningVoice::volume);
     if (!alive)
         co_return;
-    co_await tts->setSpeechRate(speechRate);
+    co_await tts->setSpeechRate(ListeningVoice::speechRate);
     if (!alive)
         co_return;
-    co_await tts->setPitch(pitch);
+    co_await tts->setPitch(ListeningVoice::pitch);
     if (!alive)
         co_return;
     // A text of only spaces has no words to pace the progress by either.

@@ -5,6 +5,7 @@
 #include "review.session.h"
 #include "screens/dialogs/dialogs.h"
 #include "services/day.watcher.h"
+#include "services/due.listening.h"
 #include "services/nav.service.h"
 #include "services/practice.service.h"
 
@@ -38,6 +39,7 @@ void PracticeItemsScreen::arrange(const QList<PracticeWithItemWithTags> &entries
     m_entries = entries;
     m_rows = DueRows::arrange(entries, m_clock());
     m_reviewQueue = m_rows.reviewQueue();
+    m_listenQueue = m_rows.listenQueue();
     QList<ItemWithTags> items;
     items.reserve(m_rows.entries.size());
     for (const auto &entry : m_rows.entries)
@@ -75,6 +77,22 @@ void PracticeItemsScreen::startReview()
     m_review = std::make_unique<ReviewSession>(m_reviewQueue, m_clock);
     connect(m_review.get(), &ReviewSession::arranged, this, &PracticeItemsScreen::arrange);
     m_review->run();
+}
+
+void PracticeItemsScreen::startListening()
+{
+    if (m_listenQueue.isEmpty() || !gi.isRegistered<DueListening>())
+        return;
+    QList<ListeningTrack> tracks;
+    tracks.reserve(m_listenQueue.size());
+    for (const PracticeWithItemWithTags &entry : std::as_const(m_listenQueue)) {
+        const ItemWithTags &item = entry.itemWithTags;
+        QStringList tags;
+        for (const Tag &tag : item.tags)
+            tags.append(tag.title());
+        tracks.append({item.item.id(), PracticeItemsModel::displayTitle(item), item.content(), tags});
+    }
+    DueListening::g().start(std::move(tracks));
 }
 
 void PracticeItemsScreen::onClose()

@@ -24,6 +24,7 @@ class PracticeItemsScreen : public Screen
     Q_PROPERTY(QString summary READ summary NOTIFY scheduleChanged)
     Q_PROPERTY(int reviewCount READ reviewCount NOTIFY scheduleChanged)
     Q_PROPERTY(GoalProgress *goal READ goal CONSTANT)
+    Q_PROPERTY(int listenCount READ listenCount NOTIFY scheduleChanged)
 
 public:
     using Clock = std::function<ScheduleClock()>;
@@ -37,6 +38,8 @@ public:
     QString summary() const { return m_rows.summary; }
     // Items due or new: what "Review (N)" goes through.
     int reviewCount() const { return int(m_reviewQueue.size()); }
+    // Items overdue or due today: what "Listen (N)" plays.
+    int listenCount() const { return int(m_listenQueue.size()); }
     // Tests fix "now" and the time zone; a list already loaded is arranged anew.
     void setClock(Clock clock);
     const Clock &clock() const { return m_clock; }
@@ -44,6 +47,8 @@ public:
 
     // Goes through everything due or new, one mode choice after the other.
     Q_INVOKABLE void startReview();
+    // Plays everything due, hands free (DueListening), in list order.
+    Q_INVOKABLE void startListening();
 
     // Opens the mode choice for the row.
     Q_INVOKABLE void open(int row);
@@ -71,5 +76,6 @@ private:
     QList<PracticeWithItemWithTags> m_entries; // in the service's order
     DueRows m_rows;
     QList<PracticeWithItemWithTags> m_reviewQueue;
+    QList<PracticeWithItemWithTags> m_listenQueue;
     std::unique_ptr<ReviewSession> m_review;
 };

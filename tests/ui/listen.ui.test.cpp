@@ -1,0 +1,200 @@
+// Listening in the real window against the real server: "Listen (N)" on the
+// Practice tab and Ctrl+L, the player strip at the foot of every page, its
+// keys (Space, N, P) that leave a text field alone, light and dark, saved as
+// PNGs. Speech and playback are doubles, so the strip holds still.
+#include "app.startup.h"
+#include "fake_audio_player.h"
+#include "fake_text_to_speech.h"
+#include "platform/platform.factory.h"
+#include "services/authenticated.service.h"
+#include "services/due.listening.h"
+#include "services/nav.service.h"
+#include "theme/theme.service.h"
+#include "theme/theme.state.h"
+#include "test_server.h"
+#include "ui_driver.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(KardiaPlugin)
+
+namespace {
+
+const QString email = QStringLiteral("listen@example.org");
+
+QString daysAgo(double days)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(qint64(-days * 86400)).toString(Qt::ISODateWithMs);
+}
+
+QByteArray row(qint64 itemId, qint64 grade, qint64 interval, const QString &lastChange)
+{
+    return QJsonDocument(QJsonObject{{"userId", 0}, {"itemId", itemId}, {"grade", grade}, {"interval", interval},
+                                     {"repetition", 2}, {"ease", 2.5}, {"lastChange", lastChange}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class ListenUiTest : public QObject
+{
+    Q_OBJECT
+
+    TestServer m_server;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    UiDriver m_ui{qEnvironmentVariable("KARDIA_SCREENSHOTS", QDir::currentPath() + QStringLiteral("/screenshots"))};
+
+    QQuickWindow *window() const { return m_ui.window(); }
+    QQuickItem *item(const QString &name) const { return m_ui.item(name); }
+    bool click(const QString &name) { return m_ui.click(name); }
+    void settle() { QVERIFY(m_ui.settle()); }
+    void shot(const QString &name) { QVERIFY(m_ui.shot(name, true)); }
+    DueListening &listening() { return DueListening::g(); }
+
+    // Four listed items: overdue 4 days, overdue 1 day, due today and new.
+    void seedTheServer()
+    {
+        const QNetworkCookie cookie = m_server.signIn(email);
+        QVERIFY(!cookie.name().isEmpty());
+        QList<qint64> ids;
+        const auto tags = QJsonDocument::fromJson(m_server.request("GET", QStringLiteral("tag/get"), {}, cookie).body).array();
+        for (const auto &tag : tags) {
+            const auto items = QJsonDocument::fromJson(
+                m_server.request("GET", QStringLiteral("item/getByTag/%1").arg(tag[QStringLiteral("id")].toInteger()), {}, cookie).body).array();
+            for (const auto &entry : items) {
+                const qint64 id = entry[QStringLiteral("item")][QStringLiteral("id")].toInteger();
+                if (ids.size() < 4 && !ids.contains(id))
+                    ids.append(id);
+            }
+        }
+        QCOMPARE(ids.size(), 4);
+        for (qint64 id : ids)
+            QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(id), cookie).status, 200);
+        const QList<QByteArray> schedules{row(ids[0], 3, 2, daysAgo(6)), row(ids[1], 5, 1, daysAgo(2)),
+                                          row(ids[2], 2, 1, daysAgo(1)), row(ids[3], 0, 0, daysAgo(3))};
+        for (const QByteArray &schedule : schedules)
+            QCOMPARE(m_server.request("POST", QStringLiteral("practice/Update"), schedule, cookie).status, 200);
+    }
+
+    void signIn()
+    {
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginScreen")));
+        QVERIFY(m_ui.typeInto(QStringLiteral("emailField"), email));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginCodeScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.latestCode(email).isEmpty(), 10000);
+        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
+        QTRY_VERIFY_WITH_TIMEOUT(AuthenticatedService::g().isAuthenticated(), 10000);
+        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
+    }
+
+    void listenAround(const QString &mode)
+    {
+        QVERIFY(click(QStringLiteral("tabPractice")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dueChip0")), 10000);
+        QVERIFY(!item(QStringLiteral("listeningStrip")));
+        QCOMPARE(m_ui.textOf(QStringLiteral("listenButton")), QStringLiteral("Listen (3)"));
+        QVERIFY(m_ui.isEnabled(QStringLiteral("listenButton")));
+        settle();
+        shot(QStringLiteral("listen-list-") + mode);
+
+        // Ctrl+L on the list; the strip shows the first due item.
+        QTest::keyClick(window(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(item(QStringLiteral("listeningStrip")));
+        QCOMPARE(listening().count(), 3);
+        const QString first = listening().title();
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningTitle")), first);
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("1 of 3"));
+        settle();
+        shot(QStringLiteral("listen-strip-") + mode);
+
+        // Space, N and P with the focus on the list.
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(listening().state(), DueListening::State::paused);
+        QCOMPARE(item(QStringLiteral("listeningPlayPause"))->property("label").toString(), QStringLiteral("Play (Space)"));
+        settle();
+        shot(QStringLiteral("listen-paused-") + mode);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(listening().state(), DueListening::State::playing);
+        QTest::keyClick(window(), Qt::Key_N);
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("2 of 3"));
+        QTest::keyClick(window(), Qt::Key_P);
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningTitle")), first);
+
+        // On another tab the strip stays, and a text field keeps its keys.
+        QVERIFY(click(QStringLiteral("tabBrowse")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("tagInput")), 10000);
+        QVERIFY(item(QStringLiteral("listeningStrip")));
+        QVERIFY(m_ui.typeInto(QStringLiteral("tagInput"), QStringLiteral("n p")));
+        QCOMPARE(item(QStringLiteral("tagInput"))->property("text").toString(), QStringLiteral("n p"));
+        QCOMPARE(listening().state(), DueListening::State::playing);
+        QCOMPARE(listening().index(), 0);
+        settle();
+        shot(QStringLiteral("listen-browse-") + mode);
+
+        // A control reached by the keyboard keeps Space: it presses it.
+        item(QStringLiteral("listeningNext"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(listening().index(), 1);
+        QCOMPARE(listening().state(), DueListening::State::playing);
+        QVERIFY(click(QStringLiteral("listeningPrevious")));
+        QCOMPARE(listening().index(), 0);
+
+        // The strip's own buttons.
+        QVERIFY(click(QStringLiteral("listeningNext")));
+        QCOMPARE(listening().index(), 1);
+        QVERIFY(click(QStringLiteral("listeningPlayPause")));
+        QCOMPARE(listening().state(), DueListening::State::paused);
+        QVERIFY(click(QStringLiteral("listeningStop")));
+        QVERIFY(!listening().active());
+        QTRY_VERIFY(!item(QStringLiteral("listeningStrip")));
+        QVERIFY(click(QStringLiteral("tabPractice")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("kardia"));
+        QVERIFY(m_server.start());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        qputenv("KARDIA_API_URL", m_server.baseUrl().toString().toUtf8());
+        seedTheServer();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        gi.registerSingleton(std::make_unique<PlatformFactory<TextToSpeech>>([] {
+            return std::make_unique<FakeTextToSpeech>();
+        }));
+        gi.registerSingleton(std::make_unique<PlatformFactory<AudioPlayer>>([] {
+            return std::make_unique<FakeAudioPlayer>();
+        }));
+        QCoro::waitFor(initCoreServices());
+        m_engine = m_ui.openWindow();
+        QVERIFY(m_engine);
+        signIn();
+    }
+
+    void light() { listenAround(QStringLiteral("light")); }
+
+    void dark()
+    {
+        ThemeService::setIsDarkMode(true);
+        QTRY_VERIFY(ThemeState::g().isDarkMode());
+        QTRY_VERIFY(item(QStringLiteral("rootTabBar")));
+        settle();
+        listenAround(QStringLiteral("dark"));
+    }
+
+    void cleanupTestCase() { m_engine.reset(); }
+};
+
+QTEST_MAIN(ListenUiTest)
+#include "listen.ui.test.moc"
