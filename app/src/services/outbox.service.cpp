@@ -4,13 +4,13 @@
 #include "db/recordings.index.h"
 #include "db/user.store.h"
 #include "globals/dev.global.h"
+#include "helpers/signal.once.h"
 #include "http/http.client.h"
 #include "http/http.practice.h"
 #include "json.member.h"
 #include "services/authenticated.service.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,7 +186,7 @@ void OutboxService::tellAboutState()
 QCoro::Task<> OutboxService::ready()
 {
     if (m_opening)
-        co_await qCoro(this, &OutboxService::opened);
+        co_await SignalOnce(this, &OutboxService::opened);
 }
 
 QCoro::Task<> OutboxService::enqueue(ChangeKind kind, qint64 itemId, QString body)
@@ -252,7 +252,7 @@ QCoro::Task<> OutboxService::sendNow()
 {
     co_await ready();
     if (m_sending)
-        co_await qCoro(this, &OutboxService::idle);
+        co_await SignalOnce(this, &OutboxService::idle);
     else
         co_await pump();
 }

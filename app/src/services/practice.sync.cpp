@@ -4,6 +4,7 @@
 #include "db/practice.list.dao.h"
 #include "db/sql.connection.h"
 #include "globals/dev.global.h"
+#include "helpers/signal.once.h"
 #include "http/http.practice.h"
 #include "http/json.decode.h"
 #include "list.snapshot.h"
@@ -13,7 +14,6 @@
 #include "scripture/scripture.helper.h"
 #include "services/authenticated.service.h"
 
-#include <QCoroSignal>
 
 namespace {
 
@@ -126,7 +126,7 @@ QCoro::Task<> PracticeSync::keepInSnapshot(QList<qint64> itemIds)
 QCoro::Task<> PracticeSync::settled()
 {
     if (m_loading)
-        co_await qCoro(this, &PracticeSync::loaded);
+        co_await SignalOnce(this, &PracticeSync::loaded);
 }
 
 QCoro::Task<QList<PracticeWithItemWithTags>> PracticeSync::getAll()
@@ -136,7 +136,7 @@ QCoro::Task<QList<PracticeWithItemWithTags>> PracticeSync::getAll()
     // reads the list, instead of reading it half-filled or storing the same
     // rows a second time.
     if (m_loading) {
-        co_await qCoro(this, &PracticeSync::loaded);
+        co_await SignalOnce(this, &PracticeSync::loaded);
         co_return m_list.values();
     }
     m_loading = true;
