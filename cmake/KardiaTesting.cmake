@@ -1,16 +1,21 @@
-# kardia_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [AUDIO])
+# kardia_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [AUDIO] [SESSION_BUS])
 # A Qt Test executable registered with ctest. Each test gets its own data
 # folder (XDG_DATA_HOME) and runs offscreen so it never touches the user's files.
 # AUDIO: the test runs inside an audio rig of its own (tests/support/audio-rig:
 # PulseAudio with a null speaker and a pipe microphone), links kardia_audio_rig
 # and carries the label "audio".
+# SESSION_BUS: the test runs on a private session bus (dbus-run-session).
 function(kardia_add_test)
-  cmake_parse_arguments(T "AUDIO" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "AUDIO;SESSION_BUS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(rig)
   if(T_AUDIO)
     set(rig ${CMAKE_SOURCE_DIR}/tests/support/audio-rig run)
     list(APPEND T_LIBS kardia_audio_rig)
     list(APPEND T_LABELS audio)
+  endif()
+  if(T_SESSION_BUS)
+    # A session bus of the test's own, ended with it.
+    list(PREPEND rig dbus-run-session --)
   endif()
   qt_add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})

@@ -44,6 +44,8 @@ ScreenPage {
                 onToggled: root.screen.setDarkMode(checked)
             }
 
+            ReminderSetting { setting: root.screen.reminder; Layout.fillWidth: true }
+
             SectionLabel {
                 visible: root.screen.scheduleShown
                 text: qsTr("Schedule")

@@ -6,6 +6,7 @@
 #include "qt.audio.player.h"
 #include "qt.audio.recorder.h"
 #include "qt.text.to.speech.h"
+#include "systemd.reminder.timer.h"
 
 void registerPlatformServices()
 {
@@ -16,4 +17,5 @@ void registerPlatformServices()
     gi.registerSingleton(
         std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
     gi.registerSingleton<SpeechRecognizer>(std::make_unique<PocketSphinxRecognizer>());
+    gi.registerSingleton<ReminderTimer>(std::make_unique<SystemdReminderTimer>());
 }

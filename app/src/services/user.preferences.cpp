@@ -6,6 +6,8 @@
 namespace {
 
 const QString firstLettersOnlyKey = QStringLiteral("firstLettersOnly");
+const QString remindAtKey = QStringLiteral("remindAt");
+const QString remindAtFormat = QStringLiteral("HH:mm");
 
 StorageContainer &box()
 {
@@ -24,10 +26,13 @@ QJsonObject UserPreferences::mine()
     return box().read(userKey()).toObject();
 }
 
-void UserPreferences::write(const QString &key, bool value)
+void UserPreferences::write(const QString &key, const QJsonValue &value)
 {
     QJsonObject preferences = mine();
-    preferences.insert(key, value);
+    if (value.isUndefined())
+        preferences.remove(key);
+    else
+        preferences.insert(key, value);
     box().write(userKey(), preferences);
     // On disk before the switch shows it: a rare write, worth the wait.
     StorageContainer::flush();
@@ -41,4 +46,15 @@ bool UserPreferences::firstLettersOnly()
 void UserPreferences::setFirstLettersOnly(bool on)
 {
     write(firstLettersOnlyKey, on);
+}
+
+std::optional<QTime> UserPreferences::remindAt()
+{
+    const QTime at = QTime::fromString(mine().value(remindAtKey).toString(), remindAtFormat);
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+void UserPreferences::setRemindAt(std::optional<QTime> at)
+{
+    write(remindAtKey, at ? QJsonValue(at->toString(remindAtFormat)) : QJsonValue(QJsonValue::Undefined));
 }

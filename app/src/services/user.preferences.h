@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QTime>
+#include <optional>
 
 // Choices a user makes once and keeps across runs: the "preferences"
 // container holds one object per signed-in user, under the user's id (and
@@ -14,8 +16,12 @@ public:
     static bool firstLettersOnly();
     static void setFirstLettersOnly(bool on);
 
+    // The daily reminder's time on this computer; none when it is off.
+    static std::optional<QTime> remindAt();
+    static void setRemindAt(std::optional<QTime> at);
+
 private:
     static QString userKey();
     static QJsonObject mine();
-    static void write(const QString &key, bool value);
+    static void write(const QString &key, const QJsonValue &value);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daily.reminder.h"
 #include "helpers/debouncer.h"
 #include "navigation/screen.h"
 
@@ -7,7 +8,8 @@
 #include <optional>
 
 // Shows and switches the dark-mode flag, and the schedule the user's
-// practice follows (kept on the server for every device).
+// practice follows (kept on the server for every device), and the daily
+// reminder (kept on this computer).
 class SettingsScreen : public Screen
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ class SettingsScreen : public Screen
     Q_PROPERTY(int targetRecallPercent READ targetRecallPercent NOTIFY scheduleChanged)
     Q_PROPERTY(int minTargetRecallPercent READ minTargetRecallPercent CONSTANT)
     Q_PROPERTY(int maxTargetRecallPercent READ maxTargetRecallPercent CONSTANT)
+    Q_PROPERTY(DailyReminder *reminder READ reminder CONSTANT)
 
 public:
     SettingsScreen();
@@ -36,6 +39,8 @@ public:
     // Steps of the target recall are committed once they pause.
     Q_INVOKABLE void setSchedule(bool adaptive, int targetRecallPercent);
 
+    DailyReminder *reminder() { return &m_reminder; }
+
 Q_SIGNALS:
     void isDarkModeChanged();
     void scheduleChanged();
@@ -49,4 +54,5 @@ private:
 
     Debouncer m_targetSteps;
     std::optional<int> m_pendingTarget;
+    DailyReminder m_reminder;
 };
