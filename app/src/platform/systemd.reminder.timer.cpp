@@ -159,6 +159,11 @@ QCoro::Task<> SystemdReminderTimer::apply(std::optional<QTime> at)
 QCoro::Task<> SystemdReminderTimer::tellManager(QStringList arguments) const
 {
     arguments.prepend(u"--user"_s);
+    // A start that fails is only known once QCoro's wait for it times out.
+    if (QStandardPaths::findExecutable(m_systemctl).isEmpty()) {
+        log(u"%1 %2: there is no %1; the unit files stay"_s.arg(m_systemctl, arguments.join(u' ')));
+        co_return;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     auto run = qCoro(process);

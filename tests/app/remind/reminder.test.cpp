@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(20, 0), QTimeZone::UTC);
+const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(20, 0), Qt::UTC);
 
 QList<QDateTime> secondsAfter(const QDateTime &start, const QList<int> &offsets)
 {
@@ -249,7 +249,8 @@ private Q_SLOTS:
         SystemdReminderTimer timer(units, QStringLiteral(KARDIA_APP_PATH), dir.filePath(u"no-systemctl"_s));
         LogCapture log;
         blockingWait(timer.apply(QTime(6, 30)));
-        QVERIFY(log.hasStartingWith(u"reminder timer: %1 --user daemon-reload did not succeed"_s.arg(dir.filePath(u"no-systemctl"_s))));
+        QVERIFY(log.has(u"reminder timer: %1 --user daemon-reload: there is no %1; the unit files stay"_s.arg(
+            dir.filePath(u"no-systemctl"_s))));
         const QString timerPath = units + u"/kardia-remind.timer"_s;
         QVERIFY(QFile::exists(timerPath));
 
@@ -267,6 +268,12 @@ private Q_SLOTS:
         QVERIFY(log.has(u"reminder timer: %1 was edited by hand; the changed setting replaces it"_s.arg(timerPath)));
         QVERIFY(readAll(timerPath).contains(u"OnCalendar=*-*-* 07:00:00"_s));
         QVERIFY(!log.has(u"reminder timer: %1/kardia-remind.service was edited by hand; the changed setting replaces it"_s.arg(units)));
+
+        // A systemctl that cannot reach a user manager.
+        SystemdReminderTimer unmanaged(units, QStringLiteral(KARDIA_APP_PATH), u"false"_s);
+        blockingWait(unmanaged.apply(QTime(7, 5)));
+        QVERIFY(log.hasStartingWith(u"reminder timer: false --user daemon-reload did not succeed"_s));
+        QVERIFY(readAll(timerPath).contains(u"OnCalendar=*-*-* 07:05:00"_s));
     }
 };
 
