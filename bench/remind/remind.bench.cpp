@@ -49,6 +49,9 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+// The log of the last reminder, printed at the end.
+QByteArray lastLog;
+
 std::optional<Round> remindOnce(const appprocess::Folders &folders, NotificationService &notifications)
 {
     QFile::remove(folders.kardia() + u"/reminders.json"_s); // else once a day
@@ -70,6 +73,7 @@ std::optional<Round> remindOnce(const appprocess::Folders &folders, Notification
     notifications.dismissLast();
     if (!remind.finish() || remind.process().exitCode() != 0)
         return std::nullopt;
+    lastLog = remind.err();
     return round;
 }
 
@@ -120,6 +124,7 @@ int main(int argc, char *argv[])
         peakKb = std::max(peakKb, round->peakKb);
         quickMapped = quickMapped || round->quickMapped;
     }
+    std::fputs(lastLog.constData(), stderr);
     std::printf("notification: %s\n", qPrintable(notifications.calls().constLast().body));
     std::printf("start to Notify (median of %lld, ms): %.1f  (min %.1f, max %.1f)\n", qsizetype(notified.size()),
                 median(notified), *std::min_element(notified.cbegin(), notified.cend()),

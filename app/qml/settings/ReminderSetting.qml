@@ -31,12 +31,18 @@ ColumnLayout {
         Layout.rightMargin: 16
         label: qsTr("Daily at (24-hour time)")
         hint: "08:00"
-        text: root.setting.time
         errorText: root.setting.problem
         interacted: true
         field.inputMethodHints: Qt.ImhPreferNumbers
-        onAccepted: root.setting.setTime(text)
-        field.onEditingFinished: if (text !== root.setting.time) root.setting.setTime(text)
+        // Enter and leaving the field both finish an edit.
+        field.onEditingFinished: root.setting.setTime(text)
+        Component.onCompleted: text = root.setting.fieldText
+    }
+
+    // Typing is not undone as it goes; a change taken or refused shows.
+    Connections {
+        target: root.setting
+        function onChanged() { time.text = root.setting.fieldText }
     }
 
     Label {

@@ -165,10 +165,12 @@ private Q_SLOTS:
             setting.setTime(u"25:00"_s);
             QCOMPARE(setting.problem(), QString::fromLatin1(DailyReminder::refusal));
             QCOMPARE(setting.time(), u"08:00"_s);
+            QCOMPARE(setting.fieldText(), u"25:00"_s); // left to be corrected
             QVERIFY(timer.applied.isEmpty());
 
             setting.setTime(u"7:15"_s);
             QVERIFY(setting.problem().isEmpty());
+            QCOMPARE(setting.fieldText(), u"07:15"_s);
             QVERIFY(timer.applied.isEmpty()); // off: only shown
             QSignalSpy changes(&setting, &DailyReminder::changed);
             setting.setOn(true);

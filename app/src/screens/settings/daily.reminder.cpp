@@ -33,9 +33,13 @@ void DailyReminder::setTime(const QString &text)
     const std::optional<QTime> at = parseTime(text);
     if (!at) {
         m_problem = QString::fromLatin1(refusal);
+        m_refused = text;
         Q_EMIT changed();
         return;
     }
+    if (*at == m_time && m_problem.isEmpty())
+        return; // left the field unchanged
+    m_refused.clear();
     if (!m_on) {
         m_time = *at;
         m_problem.clear();
@@ -65,6 +69,7 @@ QCoro::Task<> DailyReminder::apply(bool on, QTime at)
     if (problem.isEmpty()) {
         m_on = on;
         m_time = at;
+        m_refused.clear();
     }
     m_problem = problem;
     Q_EMIT changed(); // a failed change shows the setting in force again

@@ -16,6 +16,9 @@ class DailyReminder : public QObject
     Q_PROPERTY(bool on READ on NOTIFY changed)
     // The time in force, or the one turning on would take.
     Q_PROPERTY(QString time READ time NOTIFY changed)
+    // What the time field shows: a refused text stays there to be corrected
+    // (also when the view is rebuilt), else the time.
+    Q_PROPERTY(QString fieldText READ fieldText NOTIFY changed)
     // Why the last change was refused or failed; empty when it went through.
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
@@ -27,6 +30,7 @@ public:
     bool on() const { return m_on; }
     QString time() const { return m_time.toString(QStringLiteral("HH:mm")); }
     QString problem() const { return m_problem; }
+    QString fieldText() const { return m_refused.isEmpty() ? time() : m_refused; }
 
     Q_INVOKABLE void setOn(bool on);
     // A text that is not a 24-hour "H:MM" or "HH:MM" is refused with the reason.
@@ -43,4 +47,5 @@ private:
     bool m_on = false;
     QTime m_time{8, 0};
     QString m_problem;
+    QString m_refused;
 };
