@@ -120,14 +120,19 @@ private Q_SLOTS:
         QCOMPARE(call.body, body);
         QCOMPARE(call.actions, (QStringList{u"default"_s, practise, u"review"_s, practise}));
         QCOMPARE(call.hints.value(u"desktop-entry"_s).toString(), u"kardia"_s);
-        // It waits for the answer: dismissed, it ends.
+        // It waits for the answer, without a window system: no platform
+        // plugin is loaded (there is no QGuiApplication). Dismissed, it ends.
         QCOMPARE(remind.process().state(), QProcess::Running);
+        QFile maps(u"/proc/%1/maps"_s.arg(remind.process().processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6DBus"));
+        QVERIFY2(!mapped.contains("/platforms/libq"), mapped.constData());
         notifications.dismissLast();
         QVERIFY2(remindEnds(remind), remind.err().constData());
         QVERIFY(remind.err().contains("reminder: the notification was closed"));
         QCOMPARE(notifications.calls().size(), 1);
         QCOMPARE(reader.sentDay(), today());
-        QVERIFY(!remind.out().contains("first frame")); // no window
     }
 
     void secondRunTheSameDaySendsNothing()
