@@ -609,6 +609,14 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("menuSettings")));
         waitForRoute(QStringLiteral("/settingsScreen"));
         shot(QStringLiteral("settings-light"));
+        // A reminder time that does not read is refused under its field
+        // (and still shown after the theme changes).
+        typeInto(QStringLiteral("remindTime"), QStringLiteral("7"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE(item(QStringLiteral("remindTime"))->property("errorText").toString(),
+                     QStringLiteral("Use a time like 08:00"));
+        QCOMPARE(item(QStringLiteral("remindTime"))->property("text").toString(), QStringLiteral("08:007"));
+        shot(QStringLiteral("settings-reminder-refused-light"));
 
         QVERIFY(click(QStringLiteral("darkModeSwitch")));
         QTRY_VERIFY(ThemeState::g().isDarkMode());
@@ -617,6 +625,7 @@ private Q_SLOTS:
         // The rebuilt interface still shows the settings screen, now dark.
         QCOMPARE(NavService::g().navigator()->topRoute(), QStringLiteral("/settingsScreen"));
         QVERIFY(item(QStringLiteral("darkModeSwitch"))->property("checked").toBool());
+        QCOMPARE(item(QStringLiteral("remindTime"))->property("text").toString(), QStringLiteral("08:007"));
         shot(QStringLiteral("settings-dark"));
 
         QVERIFY(click(QStringLiteral("userMenuButton")));

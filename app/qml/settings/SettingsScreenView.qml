@@ -66,6 +66,8 @@ ScreenPage {
                       : qsTr("Your desktop states no preference, so the switch above decides.")
             }
 
+            ReminderSetting { setting: root.screen.reminder; Layout.fillWidth: true }
+
             SectionLabel {
                 visible: root.screen.scheduleShown
                 text: qsTr("Schedule")

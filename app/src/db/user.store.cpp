@@ -235,6 +235,26 @@ QCoro::Task<> UserStore::open()
     }
 }
 
+QCoro::Task<> UserStore::openToRead(std::chrono::milliseconds lockWait)
+{
+    m_database.reset();
+    m_readOnly = true;
+    m_setAside.reset();
+    if (!QFileInfo(m_filePath).isFile())
+        throw DatabaseUnavailableException(u"there is no state file %1"_s.arg(m_filePath));
+    const qint64 userId = m_userId;
+    const QDeadlineTimer deadline(lockWait);
+    m_database = std::make_unique<Database>(
+        m_filePath, [userId, deadline](SqlConnection &c) { checkState(c, userId, deadline); }, readOnlyOption);
+    const int version =
+        co_await m_database->run([](SqlConnection &c) { return c.scalar(u"PRAGMA user_version"_s).toInt(); });
+    if (version != stateVersion) {
+        m_database.reset();
+        throw DatabaseUnavailableException(
+            u"%1 has version %2, not %3; the app brings it up to date"_s.arg(m_filePath).arg(version).arg(stateVersion));
+    }
+}
+
 QCoro::Task<> UserStore::moveAside(QString problem)
 {
     const QString aside = m_filePath + u".unreadable-"_s

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,12 @@ public:
     // DatabaseDamagedException when a damaged file could not be set aside:
     // every file is left where it was.
     QCoro::Task<> open();
+    // Opens an existing file of this version to read it alone, as a process
+    // beside the app does: nothing is created, migrated, written or set
+    // aside. Throws DatabaseBusyException when it stays locked past
+    // `lockWait`, DatabaseUnavailableException for a missing file or one of
+    // another version, DatabaseDamagedException for a damaged one.
+    QCoro::Task<> openToRead(std::chrono::milliseconds lockWait);
 
     qint64 userId() const { return m_userId; }
     QString filePath() const { return m_filePath; }

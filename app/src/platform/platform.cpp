@@ -7,6 +7,7 @@
 #include "qt.audio.player.h"
 #include "qt.audio.recorder.h"
 #include "qt.text.to.speech.h"
+#include "systemd.reminder.timer.h"
 
 void registerPlatformServices()
 {
@@ -18,4 +19,5 @@ void registerPlatformServices()
         std::make_unique<PlatformFactory<TextToSpeech>>([] { return std::make_unique<QtTextToSpeech>(); }));
     gi.registerSingleton<SpeechRecognizer>(std::make_unique<PocketSphinxRecognizer>());
     gi.registerSingleton<SystemAppearance>(std::make_unique<PortalAppearance>());
+    gi.registerSingleton<ReminderTimer>(std::make_unique<SystemdReminderTimer>());
 }

@@ -16,6 +16,7 @@
 namespace {
 
 const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
+const QByteArray reviewRequest = QByteArrayLiteral("review\n");
 const QByteArray raisedAnswer = QByteArrayLiteral("raised");
 
 void log(const QString &message)
@@ -23,8 +24,8 @@ void log(const QString &message)
     d(QStringLiteral("single instance: ") + message);
 }
 
-// Serves one connection: a raise request is answered at once, on the
-// listener's thread, and handed to the owner's thread.
+// Serves one connection: a raise or review request is answered at once, on
+// the listener's thread, and handed to the owner's thread.
 void serve(QLocalSocket *socket, SingleInstance *owner)
 {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -34,10 +35,19 @@ void serve(QLocalSocket *socket, SingleInstance *owner)
                 socket->abort();
             return;
         }
-        if (socket->readLine() == raiseRequest) {
+        const QByteArray request = socket->readLine();
+        if (request == raiseRequest || request == reviewRequest) {
             socket->write(raisedAnswer + '\n');
             socket->flush();
-            QMetaObject::invokeMethod(owner, [owner] { Q_EMIT owner->raiseRequested(); }, Qt::QueuedConnection);
+            const bool review = request == reviewRequest;
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, review] {
+                    Q_EMIT owner->raiseRequested();
+                    if (review)
+                        Q_EMIT owner->reviewRequested();
+                },
+                Qt::QueuedConnection);
         }
         socket->disconnectFromServer();
     });
@@ -86,7 +96,7 @@ QString SingleInstance::socketName(const QString &dataFolder)
     return name;
 }
 
-SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds wait)
+SingleInstance::Claim SingleInstance::claim(Ask ask, std::chrono::milliseconds wait)
 {
     if (!QDir().mkpath(m_folder)) {
         log(QStringLiteral("cannot create the data folder %1").arg(m_folder));
@@ -108,7 +118,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds wait)
         }
         // The holder may be starting (not listening yet) or ending (lock
         // about to go): ask again until the time is up.
-        if (askHolderToRaise(std::chrono::milliseconds(deadline.remainingTime()))) {
+        if (askHolder(ask, std::chrono::milliseconds(deadline.remainingTime()))) {
             log(QStringLiteral("Kardia is already running on %1; its window was raised").arg(m_folder));
             return Claim::handedOver;
         }
@@ -151,7 +161,7 @@ bool SingleInstance::listen()
     return listening;
 }
 
-bool SingleInstance::askHolderToRaise(std::chrono::milliseconds wait)
+bool SingleInstance::askHolder(Ask ask, std::chrono::milliseconds wait)
 {
     const QDeadlineTimer deadline(std::max(wait, std::chrono::milliseconds(1)));
     const auto left = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
@@ -159,7 +169,7 @@ bool SingleInstance::askHolderToRaise(std::chrono::milliseconds wait)
     socket.connectToServer(socketName(m_folder));
     if (!socket.waitForConnected(left()))
         return false;
-    socket.write(raiseRequest);
+    socket.write(ask == Ask::review ? reviewRequest : raiseRequest);
     if (!socket.waitForBytesWritten(left()))
         return false;
     while (!socket.canReadLine()) {

@@ -25,13 +25,19 @@ public:
         failed,     // the lock could not be taken or checked
     };
 
+    // What a later start asks of the process that has the folder.
+    enum class Ask {
+        raise,  // its window to the front
+        review, // that, and the review of what is due
+    };
+
     explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the folder, or hands the start over to the process holding it.
     // A lock left by a process that is gone is taken over. Waits at most
     // `wait` for the holder's answer.
-    Claim claim(std::chrono::milliseconds wait = std::chrono::seconds(1));
+    Claim claim(Ask ask = Ask::raise, std::chrono::milliseconds wait = std::chrono::seconds(1));
 
     QString lockPath() const;
     // Short and per user: a hash of the user and the folder, in the user's
@@ -45,10 +51,12 @@ public:
 Q_SIGNALS:
     // A later start asked for the window; emitted on the thread that owns this object.
     void raiseRequested();
+    // A later start asked for the review as well (after raiseRequested).
+    void reviewRequested();
 
 private:
     bool listen();
-    bool askHolderToRaise(std::chrono::milliseconds wait);
+    bool askHolder(Ask ask, std::chrono::milliseconds wait);
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;

@@ -42,3 +42,9 @@ void AppState::clearPendingTagNavigation()
     m_pendingTagNavigation.reset();
     Q_EMIT pendingTagNavigationChanged();
 }
+
+void AppState::requestReview()
+{
+    m_reviewRequested = true;
+    Q_EMIT reviewRequested();
+}

@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <utility>
 
 // App-wide observable state: the selected root tab, a tag waiting to be
-// shown in the Browse tab, and the application's lifecycle state.
+// shown in the Browse tab, a review asked for from outside (a reminder), and
+// the application's lifecycle state.
 class AppState : public QObject, public Registered<AppState>
 {
     Q_OBJECT
@@ -35,13 +37,19 @@ public:
     void setPendingTagNavigation(const Tag &tag);
     void clearPendingTagNavigation();
 
+    // The review waits until the practice list has loaded; taking it clears it.
+    void requestReview();
+    bool takeReviewRequest() { return std::exchange(m_reviewRequested, false); }
+
 Q_SIGNALS:
     void lifecycleStateChanged();
     void selectedTabChanged();
     void pendingTagNavigationChanged();
+    void reviewRequested();
 
 private:
     Lifecycle m_lifecycleState = Lifecycle::resumed;
     int m_selectedTab = 0;
     std::optional<Tag> m_pendingTagNavigation;
+    bool m_reviewRequested = false;
 };

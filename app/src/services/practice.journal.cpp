@@ -15,20 +15,6 @@
 
 namespace {
 
-QList<JournalRow> rowsOf(const QStringList &texts)
-{
-    QList<JournalRow> rows;
-    rows.reserve(texts.size());
-    for (const QString &text : texts) {
-        try {
-            rows.append(PracticeHistory::rowOf(decodeJsonObject(text)));
-        } catch (const std::exception &error) {
-            d(QStringLiteral("a kept journal row cannot be read: ") + QString::fromUtf8(error.what()));
-        }
-    }
-    return rows;
-}
-
 class JournalOnto : public WaitingReplay::Target
 {
 public:
@@ -60,6 +46,20 @@ private:
 };
 
 } // namespace
+
+QList<JournalRow> PracticeJournal::keptRows(const QStringList &texts)
+{
+    QList<JournalRow> rows;
+    rows.reserve(texts.size());
+    for (const QString &text : texts) {
+        try {
+            rows.append(PracticeHistory::rowOf(decodeJsonObject(text)));
+        } catch (const std::exception &error) {
+            d(QStringLiteral("a kept journal row cannot be read: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    return rows;
+}
 
 QList<PracticeChange> PracticeJournal::changes() const
 {
@@ -94,7 +94,7 @@ QCoro::Task<PracticeJournal> PracticeJournal::load()
         } else if (state) {
             // A part that loaded is shown only when no whole copy is kept.
             if (auto kept = co_await JournalSnapshot(*state).load()) {
-                journal.rows = rowsOf(kept->rows);
+                journal.rows = keptRows(kept->rows);
                 journal.keptAt = kept->taken;
             }
         }

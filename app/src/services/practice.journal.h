@@ -24,6 +24,9 @@ struct PracticeJournal
     // The practices alone, as the charts count them.
     QList<PracticeChange> changes() const;
 
+    // The rows of a kept copy; a row that cannot be read is left out with a log line.
+    static QList<JournalRow> keptRows(const QStringList &texts);
+
     // Applies the waiting changes in order: a grade adds its row, an undo
     // takes back the row of the event it names.
     static void applyWaiting(QList<JournalRow> &rows, const QList<OutboxEntry> &waiting);

@@ -7,6 +7,8 @@ namespace {
 
 const QString firstLettersOnlyKey = QStringLiteral("firstLettersOnly");
 const QString goalToldOnKey = QStringLiteral("goalToldOn");
+const QString remindAtKey = QStringLiteral("remindAt");
+const QString remindAtFormat = QStringLiteral("HH:mm");
 
 StorageContainer &box()
 {
@@ -28,7 +30,10 @@ QJsonObject UserPreferences::mine()
 void UserPreferences::write(const QString &key, const QJsonValue &value)
 {
     QJsonObject preferences = mine();
-    preferences.insert(key, value);
+    if (value.isUndefined())
+        preferences.remove(key);
+    else
+        preferences.insert(key, value);
     box().write(userKey(), preferences);
     // On disk before the switch shows it: a rare write, worth the wait.
     StorageContainer::flush();
@@ -52,4 +57,15 @@ QDate UserPreferences::goalToldOn()
 void UserPreferences::setGoalToldOn(const QDate &day)
 {
     write(goalToldOnKey, day.toString(Qt::ISODate));
+}
+
+std::optional<QTime> UserPreferences::remindAt()
+{
+    const QTime at = QTime::fromString(mine().value(remindAtKey).toString(), remindAtFormat);
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+void UserPreferences::setRemindAt(std::optional<QTime> at)
+{
+    write(remindAtKey, at ? QJsonValue(at->toString(remindAtFormat)) : QJsonValue(QJsonValue::Undefined));
 }

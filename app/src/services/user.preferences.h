@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QJsonObject>
+#include <QTime>
+#include <optional>
 
 // Choices a user makes once and keeps across runs: the "preferences"
 // container holds one object per signed-in user, under the user's id (and
@@ -18,6 +20,10 @@ public:
     // The last local day this computer told the user the daily goal was reached.
     static QDate goalToldOn();
     static void setGoalToldOn(const QDate &day);
+
+    // The daily reminder's time on this computer; none when it is off.
+    static std::optional<QTime> remindAt();
+    static void setRemindAt(std::optional<QTime> at);
 
 private:
     static QString userKey();

@@ -51,6 +51,12 @@ UserSettings::UserSettings(QObject *parent, OutboxService *outbox)
     open();
 }
 
+UserSettings::UserSettings(QJsonObject document)
+    : m_known(std::move(document))
+{
+    s_live = this;
+}
+
 QJsonObject UserSettings::document() const
 {
     if (m_outbox) {

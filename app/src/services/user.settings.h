@@ -26,6 +26,9 @@ class UserSettings : public QObject, public Registered<UserSettings>
 public:
     // Follows `outbox` (the registered one when none is given).
     explicit UserSettings(QObject *parent = nullptr, OutboxService *outbox = nullptr);
+    // For a run without the outbox (the reminder): `document`, the last one
+    // kept or waiting, is in force.
+    explicit UserSettings(QJsonObject document);
     ~UserSettings() override;
 
     // The schedule of the newest live instance: the one rule by which this

@@ -2,6 +2,7 @@
 // start raises the first window and ends without opening the local store; a
 // holder that does not answer ends the start too; the lock of a run that
 // crashed is taken over.
+#include "app_process.h"
 #include "test_server.h"
 
 #include <QDateTime>
@@ -21,73 +22,7 @@
 
 namespace {
 
-constexpr int startMs = 60000; // a start on two busy cores, with room
-
-// A kardia process on one data folder, offscreen; its output is kept.
-class App
-{
-public:
-    App(const QString &dataHome, const QString &runtimeDir, const QString &apiUrl, const QByteArray &firstFrame = "1")
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("KARDIA_API_URL"), apiUrl);
-        env.insert(QStringLiteral("KARDIA_REPORT_FIRST_FRAME"), QString::fromLatin1(firstFrame));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(KARDIA_APP_PATH), QStringList());
-    }
-    ~App()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    QProcess &process() { return m_process; }
-    QByteArray out()
-    {
-        m_out += m_process.readAllStandardOutput();
-        return m_out;
-    }
-    QByteArray err()
-    {
-        m_err += m_process.readAllStandardError();
-        return m_err;
-    }
-    bool waitForOutput(const QByteArray &text, bool onStderr = false, int ms = startMs)
-    {
-        return QTest::qWaitFor([&] { return (onStderr ? err() : out()).contains(text); }, ms);
-    }
-    bool finish(int ms = startMs)
-    {
-        const bool ended = m_process.waitForFinished(ms);
-        out();
-        err();
-        return ended && m_process.exitStatus() == QProcess::NormalExit;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    QByteArray m_err;
-};
-
-// A folder for one test: the data home and the runtime folder of its processes.
-struct Folders
-{
-    QTemporaryDir root;
-    QString dataHome() const { return root.filePath(QStringLiteral("data")); }
-    QString runtime() const { return root.filePath(QStringLiteral("run")); }
-    QString kardia() const { return dataHome() + QStringLiteral("/kardia"); }
-    bool make() const
-    {
-        return root.isValid() && QDir().mkpath(kardia()) && QDir().mkpath(runtime())
-            && QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-};
+using namespace appprocess;
 
 // Signs `email` in on the server and stores the session where the app finds
 // it at start-up, as a sign-in of an earlier run would have.
@@ -100,15 +35,7 @@ bool storeSession(TestServer &server, const QString &dataFolder, const QString &
                                                                 {QStringLiteral("token"), server.latestCode(email)}})
                                           .toJson());
     const QList<QByteArray> cookies = reply.headerValues("Set-Cookie");
-    if (reply.status != 200 || cookies.isEmpty())
-        return false;
-    const QJsonObject user{
-        {QStringLiteral("detail"), QString::fromUtf8(reply.body)},
-        {QStringLiteral("cookie"), QString::fromUtf8(cookies.first())},
-        {QStringLiteral("cookieExpires"),
-         QDateTime::currentDateTime().addDays(30).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))}};
-    QFile file(dataFolder + QStringLiteral("/user.json"));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(user).toJson()) > 0;
+    return reply.status == 200 && !cookies.isEmpty() && keepSession(dataFolder, reply.body, cookies.first());
 }
 
 // Runs one statement on a data folder's db.sqlite; the first column of the

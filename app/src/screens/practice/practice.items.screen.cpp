@@ -4,6 +4,7 @@
 #include "globals/dev.global.h"
 #include "review.session.h"
 #include "screens/dialogs/dialogs.h"
+#include "services/app.state.h"
 #include "services/day.watcher.h"
 #include "services/due.listening.h"
 #include "services/nav.service.h"
@@ -22,6 +23,8 @@ PracticeItemsScreen::PracticeItemsScreen()
         connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &PracticeItemsScreen::rearrange);
         reload();
     }
+    if (gi.isRegistered<AppState>())
+        connect(&AppState::g(), &AppState::reviewRequested, this, &PracticeItemsScreen::startRequestedReview);
     // "Due today" is today's: past midnight the chips, the order and the
     // review count move on with the calendar.
     if (gi.isRegistered<DayWatcher>()) {
@@ -95,6 +98,14 @@ void PracticeItemsScreen::startListening()
     DueListening::g().start(std::move(tracks));
 }
 
+void PracticeItemsScreen::startRequestedReview()
+{
+    if (m_items.loading() || !gi.isRegistered<AppState>() || !AppState::g().takeReviewRequest())
+        return;
+    d(QStringLiteral("review asked for: %1 due or new").arg(m_reviewQueue.size()));
+    startReview();
+}
+
 void PracticeItemsScreen::onClose()
 {
     if (m_review)
@@ -115,6 +126,7 @@ QCoro::Task<> PracticeItemsScreen::reload()
         co_return;
     arrange(entries);
     m_items.setLoading(false);
+    startRequestedReview();
 }
 
 QString PracticeItemsScreen::loadProblem() const

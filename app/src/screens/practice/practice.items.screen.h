@@ -68,6 +68,8 @@ private:
     QCoro::Task<> reload();
     QCoro::Task<> runAction(int action, int row);
     void arrange(const QList<PracticeWithItemWithTags> &entries);
+    // A review asked for from outside starts once the list has loaded.
+    void startRequestedReview();
     void rearrange();
 
     PracticeItemsModel m_items;

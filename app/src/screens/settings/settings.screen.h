@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daily.reminder.h"
 #include "helpers/debouncer.h"
 #include "navigation/screen.h"
 
@@ -8,7 +9,7 @@
 
 // Shows and switches the dark-mode flag (or following the desktop), the
 // schedule the user's practice follows and the daily goal (kept on the server
-// for every device).
+// for every device), and the daily reminder (kept on this computer).
 class SettingsScreen : public Screen
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ class SettingsScreen : public Screen
     Q_PROPERTY(int maxTargetRecallPercent READ maxTargetRecallPercent CONSTANT)
     Q_PROPERTY(int dailyGoal READ dailyGoal NOTIFY dailyGoalChanged)
     Q_PROPERTY(QList<int> dailyGoals READ dailyGoals CONSTANT)
+    Q_PROPERTY(DailyReminder *reminder READ reminder CONSTANT)
 
 public:
     SettingsScreen();
@@ -50,6 +52,8 @@ public:
     // Commits the goal; an error is told and the shown goal goes back.
     Q_INVOKABLE void setDailyGoal(int goal);
 
+    DailyReminder *reminder() { return &m_reminder; }
+
 Q_SIGNALS:
     void isDarkModeChanged();
     void scheduleChanged();
@@ -65,4 +69,5 @@ private:
 
     Debouncer m_targetSteps;
     std::optional<int> m_pendingTarget;
+    DailyReminder m_reminder;
 };
