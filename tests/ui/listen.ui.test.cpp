@@ -103,7 +103,7 @@ class ListenUiTest : public QObject
         QVERIFY(click(QStringLiteral("tabPractice")));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dueChip0")), 10000);
         QVERIFY(!item(QStringLiteral("listeningStrip")));
-        QCOMPARE(m_ui.textOf(QStringLiteral("listenButton")), QStringLiteral("Listen (3)"));
+        QCOMPARE(m_ui.textOf(QStringLiteral("listenButton")), QStringLiteral("Listen (4)"));
         QVERIFY(m_ui.isEnabled(QStringLiteral("listenButton")));
         settle();
         shot(QStringLiteral("listen-list-") + mode);
@@ -111,10 +111,10 @@ class ListenUiTest : public QObject
         // Ctrl+L on the list; the strip shows the first due item.
         QTest::keyClick(window(), Qt::Key_L, Qt::ControlModifier);
         QTRY_VERIFY(item(QStringLiteral("listeningStrip")));
-        QCOMPARE(listening().count(), 3);
+        QCOMPARE(listening().count(), 4);
         const QString first = listening().title();
         QCOMPARE(m_ui.textOf(QStringLiteral("listeningTitle")), first);
-        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("1 of 3"));
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("1 of 4"));
         settle();
         shot(QStringLiteral("listen-strip-") + mode);
 
@@ -127,7 +127,7 @@ class ListenUiTest : public QObject
         QTest::keyClick(window(), Qt::Key_Space);
         QCOMPARE(listening().state(), DueListening::State::playing);
         QTest::keyClick(window(), Qt::Key_N);
-        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("2 of 3"));
+        QCOMPARE(m_ui.textOf(QStringLiteral("listeningPosition")), QStringLiteral("2 of 4"));
         QTest::keyClick(window(), Qt::Key_P);
         QCOMPARE(m_ui.textOf(QStringLiteral("listeningTitle")), first);
 

@@ -166,8 +166,8 @@ private Q_SLOTS:
         closeDatabase();
     }
 
-    // The Practice tab hands over what is due, overdue first then due today,
-    // in the list's own order; new items and later ones are left out. Each
+    // The Practice tab hands over what a review would take, overdue first,
+    // then due today, then new, in the list's own order; later ones are left out. Each
     // track carries the item's title, text and tags.
     void queueIsTheDueItemsInListOrder()
     {
@@ -179,7 +179,7 @@ private Q_SLOTS:
         gi.registerSingleton(std::make_unique<DueListening>(1h));
         PracticeItemsScreen screen;
         QTRY_VERIFY(!screen.items()->loading());
-        QCOMPARE(screen.listenCount(), 3);
+        QCOMPARE(screen.listenCount(), 4);
         QCOMPARE(screen.reviewCount(), 4);
 
         screen.startListening();
@@ -188,17 +188,17 @@ private Q_SLOTS:
         QStringList titles;
         for (const ListeningTrack &queued : listening().tracks())
             titles.append(queued.title);
-        QCOMPARE(titles, (QStringList{"Item 5", "Item 3", "Item 4"}));
+        QCOMPARE(titles, (QStringList{"Item 5", "Item 3", "Item 4", "Item 2"}));
         QCOMPARE(listening().tracks().first().text, QStringLiteral("Text 5"));
         QCOMPARE(listening().tracks().first().tags, (QStringList{"Comfort", "Psalms"}));
-        QCOMPARE(listening().position(), QStringLiteral("1 of 3"));
+        QCOMPARE(listening().position(), QStringLiteral("1 of 4"));
         QCOMPARE(spoken(), QStringList{"Item 5"});
     }
 
     // Nothing due: the button has nothing to start.
     void nothingDueStartsNothing()
     {
-        m_server.answer("practice/Get", FaultServer::response(200, listJson({entry(1, 0, daysAgo(1)),
+        m_server.answer("practice/Get", FaultServer::response(200, listJson({entry(1, 3, daysAgo(1)),
                                                                              entry(2, 5, daysAgo(1))})));
         blockingWait(PracticeService::g().getAll());
         gi.registerSingleton(std::make_unique<DueListening>(1h));

@@ -67,13 +67,3 @@ QList<PracticeWithItemWithTags> DueRows::reviewQueue() const
     }
     return queue;
 }
-
-QList<PracticeWithItemWithTags> DueRows::listenQueue() const
-{
-    QList<PracticeWithItemWithTags> queue;
-    for (qsizetype row = 0; row < entries.size(); ++row) {
-        if (states.at(row).isDue())
-            queue.append(entries.at(row));
-    }
-    return queue;
-}

@@ -14,8 +14,6 @@ struct DueRows
     QString summary;
     // The entries a review goes through: everything due or new, in list order.
     QList<PracticeWithItemWithTags> reviewQueue() const;
-    // The entries listening goes through: overdue and due today, in list order.
-    QList<PracticeWithItemWithTags> listenQueue() const;
 
     static DueRows arrange(const QList<PracticeWithItemWithTags> &entries, const ScheduleClock &clock);
 };

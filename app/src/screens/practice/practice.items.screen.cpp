@@ -42,7 +42,6 @@ void PracticeItemsScreen::arrange(const QList<PracticeWithItemWithTags> &entries
     m_entries = entries;
     m_rows = DueRows::arrange(entries, m_clock());
     m_reviewQueue = m_rows.reviewQueue();
-    m_listenQueue = m_rows.listenQueue();
     QList<ItemWithTags> items;
     items.reserve(m_rows.entries.size());
     for (const auto &entry : m_rows.entries)
@@ -84,11 +83,11 @@ void PracticeItemsScreen::startReview()
 
 void PracticeItemsScreen::startListening()
 {
-    if (m_listenQueue.isEmpty() || !gi.isRegistered<DueListening>())
+    if (m_reviewQueue.isEmpty() || !gi.isRegistered<DueListening>())
         return;
     QList<ListeningTrack> tracks;
-    tracks.reserve(m_listenQueue.size());
-    for (const PracticeWithItemWithTags &entry : std::as_const(m_listenQueue)) {
+    tracks.reserve(m_reviewQueue.size());
+    for (const PracticeWithItemWithTags &entry : std::as_const(m_reviewQueue)) {
         const ItemWithTags &item = entry.itemWithTags;
         QStringList tags;
         for (const Tag &tag : item.tags)

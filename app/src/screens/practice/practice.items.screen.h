@@ -38,8 +38,8 @@ public:
     QString summary() const { return m_rows.summary; }
     // Items due or new: what "Review (N)" goes through.
     int reviewCount() const { return int(m_reviewQueue.size()); }
-    // Items overdue or due today: what "Listen (N)" plays.
-    int listenCount() const { return int(m_listenQueue.size()); }
+    // What "Listen (N)" plays: the same items, read aloud.
+    int listenCount() const { return reviewCount(); }
     // Tests fix "now" and the time zone; a list already loaded is arranged anew.
     void setClock(Clock clock);
     const Clock &clock() const { return m_clock; }
@@ -78,6 +78,5 @@ private:
     QList<PracticeWithItemWithTags> m_entries; // in the service's order
     DueRows m_rows;
     QList<PracticeWithItemWithTags> m_reviewQueue;
-    QList<PracticeWithItemWithTags> m_listenQueue;
     std::unique_ptr<ReviewSession> m_review;
 };
