@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/authenticated.service.h"
 #include "services/nav.service.h"
 
 #include <QDir>
@@ -79,6 +80,20 @@ public:
             return std::any_of(children.begin(), children.end(), visit);
         };
         return visit(top);
+    }
+
+    // Signs in through the sign-in views; `codeOf` reads the code once sent.
+    bool signIn(const QString &email, const std::function<QString()> &codeOf) const
+    {
+        if (!waitForRoute(QStringLiteral("/loginScreen")) || !typeInto(QStringLiteral("emailField"), email))
+            return false;
+        QTest::keyClick(window(), Qt::Key_Return);
+        if (!waitForRoute(QStringLiteral("/loginCodeScreen"))
+            || !QTest::qWaitFor([&] { return !codeOf().isEmpty(); }, 10000)
+            || !typeInto(QStringLiteral("codeField"), codeOf()))
+            return false;
+        return QTest::qWaitFor([] { return AuthenticatedService::g().isAuthenticated(); }, 10000)
+            && waitForRoute(QStringLiteral("/rootScreen"));
     }
 
     QString textOf(const QString &name) const

@@ -11,6 +11,7 @@
 #include "services/nav.service.h"
 #include "theme/theme.service.h"
 #include "theme/theme.state.h"
+#include "server.practices.h"
 #include "test_server.h"
 #include "ui_driver.h"
 
@@ -31,18 +32,6 @@ Q_IMPORT_QML_PLUGIN(KardiaPlugin)
 namespace {
 
 const QString email = QStringLiteral("listen@example.org");
-
-QString daysAgo(double days)
-{
-    return QDateTime::currentDateTimeUtc().addSecs(qint64(-days * 86400)).toString(Qt::ISODateWithMs);
-}
-
-QByteArray row(qint64 itemId, qint64 grade, qint64 interval, const QString &lastChange)
-{
-    return QJsonDocument(QJsonObject{{"userId", 0}, {"itemId", itemId}, {"grade", grade}, {"interval", interval},
-                                     {"repetition", 2}, {"ease", 2.5}, {"lastChange", lastChange}})
-        .toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -66,36 +55,14 @@ class ListenUiTest : public QObject
     {
         const QNetworkCookie cookie = m_server.signIn(email);
         QVERIFY(!cookie.name().isEmpty());
-        QList<qint64> ids;
-        const auto tags = QJsonDocument::fromJson(m_server.request("GET", QStringLiteral("tag/get"), {}, cookie).body).array();
-        for (const auto &tag : tags) {
-            const auto items = QJsonDocument::fromJson(
-                m_server.request("GET", QStringLiteral("item/getByTag/%1").arg(tag[QStringLiteral("id")].toInteger()), {}, cookie).body).array();
-            for (const auto &entry : items) {
-                const qint64 id = entry[QStringLiteral("item")][QStringLiteral("id")].toInteger();
-                if (ids.size() < 4 && !ids.contains(id))
-                    ids.append(id);
-            }
-        }
+        const QList<qint64> ids = libraryItemIds(m_server, cookie, 4);
         QCOMPARE(ids.size(), 4);
         for (qint64 id : ids)
             QCOMPARE(m_server.request("POST", QStringLiteral("practice/Create"), QByteArray::number(id), cookie).status, 200);
-        const QList<QByteArray> schedules{row(ids[0], 3, 2, daysAgo(6)), row(ids[1], 5, 1, daysAgo(2)),
-                                          row(ids[2], 2, 1, daysAgo(1)), row(ids[3], 0, 0, daysAgo(3))};
+        const QList<QByteArray> schedules{scheduleRow(ids[0], 3, 2, daysAgo(6)), scheduleRow(ids[1], 5, 1, daysAgo(2)),
+                                          scheduleRow(ids[2], 2, 1, daysAgo(1)), scheduleRow(ids[3], 0, 0, daysAgo(3))};
         for (const QByteArray &schedule : schedules)
             QCOMPARE(m_server.request("POST", QStringLiteral("practice/Update"), schedule, cookie).status, 200);
-    }
-
-    void signIn()
-    {
-        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginScreen")));
-        QVERIFY(m_ui.typeInto(QStringLiteral("emailField"), email));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QVERIFY(m_ui.waitForRoute(QStringLiteral("/loginCodeScreen")));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_server.latestCode(email).isEmpty(), 10000);
-        QVERIFY(m_ui.typeInto(QStringLiteral("codeField"), m_server.latestCode(email)));
-        QTRY_VERIFY_WITH_TIMEOUT(AuthenticatedService::g().isAuthenticated(), 10000);
-        QVERIFY(m_ui.waitForRoute(QStringLiteral("/rootScreen")));
     }
 
     void listenAround(const QString &mode)
@@ -179,7 +146,7 @@ private Q_SLOTS:
         QCoro::waitFor(initCoreServices());
         m_engine = m_ui.openWindow();
         QVERIFY(m_engine);
-        signIn();
+        QVERIFY(m_ui.signIn(email, [this] { return m_server.latestCode(email); }));
     }
 
     void light() { listenAround(QStringLiteral("light")); }
