@@ -13,7 +13,7 @@ CustomButton {
     type: "secondary"
     label: qsTr("Listen (%1)").arg(root.screen.listenCount)
     pressAction: root.screen.listenCount > 0 ? () => root.screen.startListening() : null
-    Accessible.description: qsTr("Listen to everything due, one item after the other (Ctrl+L)")
+    Accessible.description: qsTr("Listen to everything due or new, one item after the other (Ctrl+L)")
 
     Shortcut {
         sequence: "Ctrl+L"
