@@ -78,28 +78,39 @@ void PracticeJournal::applyWaiting(QList<JournalRow> &rows, const QList<OutboxEn
 
 QCoro::Task<PracticeJournal> PracticeJournal::load()
 {
+    PracticeJournal journal = co_await served();
+    if (gi.isRegistered<OutboxService>() && OutboxService::g().heldState()) {
+        try {
+            applyWaiting(journal.rows, co_await OutboxService::g().pending());
+        } catch (const std::exception &error) {
+            d(QStringLiteral("the waiting grades are not shown: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    co_return journal;
+}
+
+QCoro::Task<PracticeJournal> PracticeJournal::served()
+{
     PracticeJournal journal;
     PracticeHistory fetched = co_await HttpHistory::get();
     const std::shared_ptr<UserStore> state =
         gi.isRegistered<OutboxService>() ? OutboxService::g().heldState() : nullptr;
     journal.complete = fetched.complete;
     journal.rows = std::move(fetched.rows);
+    if (!state)
+        co_return journal;
     try {
-        if (state && journal.complete) {
+        if (journal.complete) {
             QStringList texts;
             texts.reserve(journal.rows.size());
             for (const JournalRow &row : std::as_const(journal.rows))
                 texts.append(PracticeHistory::toJson(row));
             co_await JournalSnapshot(*state).replace(QDateTime::currentDateTimeUtc(), std::move(texts));
-        } else if (state) {
+        } else if (auto kept = co_await JournalSnapshot(*state).load()) {
             // A part that loaded is shown only when no whole copy is kept.
-            if (auto kept = co_await JournalSnapshot(*state).load()) {
-                journal.rows = keptRows(kept->rows);
-                journal.keptAt = kept->taken;
-            }
+            journal.rows = keptRows(kept->rows);
+            journal.keptAt = kept->taken;
         }
-        if (state)
-            applyWaiting(journal.rows, co_await OutboxService::g().pending());
     } catch (const std::exception &error) {
         d(QStringLiteral("the kept journal is not used: ") + QString::fromUtf8(error.what()));
     }

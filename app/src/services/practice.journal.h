@@ -20,6 +20,8 @@ struct PracticeJournal
     std::optional<QDateTime> keptAt;
 
     static QCoro::Task<PracticeJournal> load();
+    // The same without the waiting grades: the server's journal, or its kept copy.
+    static QCoro::Task<PracticeJournal> served();
 
     // The practices alone, as the charts count them.
     QList<PracticeChange> changes() const;

@@ -19,15 +19,18 @@ GoalProgress::GoalProgress(QObject *parent)
     if (gi.isRegistered<DayWatcher>())
         connect(&DayWatcher::g(), &DayWatcher::dayChanged, this, &GoalProgress::recount);
     if (gi.isRegistered<PracticeService>()) {
-        // A grade or its undo changes today's count.
-        connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &GoalProgress::load);
-        connect(&PracticeService::g(), &PracticeService::changed, this, &GoalProgress::load);
-        // A grade that reached the server between reading its journal and
-        // reading what waits is in neither: read both again.
+        // A grade or its undo changes today's count: it waits in the outbox,
+        // laid over the journal read at the start.
+        connect(&PracticeService::g(), &PracticeService::scheduleChanged, this, &GoalProgress::layWaiting);
+        connect(&PracticeService::g(), &PracticeService::changed, this, &GoalProgress::layWaiting);
+        // One the server took has left the outbox: it joins the journal here,
+        // instead of the whole journal being asked for again.
         if (gi.isRegistered<OutboxService>()) {
             connect(&OutboxService::g(), &OutboxService::delivered, this, [this](const OutboxEntry &entry) {
-                if (entry.kind == ChangeKind::grade || entry.kind == ChangeKind::undo)
-                    load();
+                if (entry.kind != ChangeKind::grade && entry.kind != ChangeKind::undo)
+                    return;
+                PracticeJournal::applyWaiting(m_served, {entry});
+                layWaiting();
             });
         }
         load();
@@ -66,10 +69,10 @@ QCoro::Task<> GoalProgress::load()
     do {
         m_again = false;
         try {
-            const PracticeJournal journal = co_await PracticeJournal::load();
+            PracticeJournal journal = co_await PracticeJournal::served();
             if (!alive)
                 co_return;
-            m_journal = journal.changes();
+            m_served = std::move(journal.rows);
         } catch (const std::exception &error) {
             d(QStringLiteral("the daily goal keeps its last count: ") + QString::fromUtf8(error.what()));
             if (!alive)
@@ -77,6 +80,26 @@ QCoro::Task<> GoalProgress::load()
         }
     } while (m_again);
     m_loading = false;
+    co_await layWaiting();
+}
+
+QCoro::Task<> GoalProgress::layWaiting()
+{
+    QList<OutboxEntry> waiting;
+    if (gi.isRegistered<OutboxService>() && OutboxService::g().heldState()) {
+        const QPointer<GoalProgress> alive(this);
+        try {
+            waiting = co_await OutboxService::g().pending();
+        } catch (const std::exception &error) {
+            d(QStringLiteral("the daily goal counts without the waiting grades: ") + QString::fromUtf8(error.what()));
+        }
+        if (!alive)
+            co_return;
+    }
+    PracticeJournal journal;
+    journal.rows = m_served; // as it stands now, a delivery included
+    PracticeJournal::applyWaiting(journal.rows, waiting);
+    m_journal = journal.changes();
     recount();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/http.history.h"
 #include "services/goal.days.h"
 #include "services/schedule.clock.h"
 
@@ -41,16 +42,19 @@ public:
     Q_INVOKABLE void tell();
 
     void setClock(Clock clock);
-    // Reads the journal again; a call while one runs reads once more after it.
+    // Reads the server's journal again; a call while one runs reads once more after it.
     QCoro::Task<> load();
 
 Q_SIGNALS:
     void changed();
 
 private:
+    // The served journal with the grades waiting in the outbox on top.
+    QCoro::Task<> layWaiting();
     void recount();
 
     Clock m_clock = &ScheduleClock::system;
+    QList<JournalRow> m_served; // the server's journal, and what it took since
     QList<PracticeChange> m_journal;
     // Counted anew from the journal in the clock's zone.
     GoalDays m_days;
